@@ -1,0 +1,27 @@
+// Declarations of every entry the reference viewer serves, generated from the
+// contract's lists, so each definition must match the contract exactly.
+#pragma once
+
+#include "host/host.h"
+
+namespace orvhost::entries {
+
+#define ORVHOST_DECLARE_ENTRY(sel, name, result, args) result ORVANNE_CALL name args;
+ORVANNE_KERNEL_ENTRIES(ORVHOST_DECLARE_ENTRY)
+ORVANNE_UTILITY_ENTRIES(ORVHOST_DECLARE_ENTRY)
+ORVANNE_DOCMODEL_ENTRIES(ORVHOST_DECLARE_ENTRY)
+ORVANNE_VIEWER_ENTRIES(ORVHOST_DECLARE_ENTRY)
+#undef ORVHOST_DECLARE_ENTRY
+
+[[noreturn]] inline void NotProvided() { Raise(kErrorNotProvided); }
+
+}  // namespace orvhost::entries
+
+namespace orvhost {
+
+// The viewer's own tables, built from the lists with a logging thunk per
+// entry: the slots of `name` (one of "Kernel", "Utility", "DocModel",
+// "Viewer"), or an empty table of one unused slot for any other name.
+std::vector<TableSlot> BuildTableSlots(const std::string& name);
+
+}  // namespace orvhost

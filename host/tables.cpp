@@ -1,0 +1,136 @@
+// The viewer's tables and the thunk in front of every entry: it numbers and
+// logs the call, and raises instead of running it when a test asked for that.
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+#include "host/entries.h"
+
+namespace orvhost {
+namespace {
+
+enum TableIndex : unsigned { kKernel, kUtility, kDocModel, kViewer };
+constexpr const char* kTableNames[] = {"Kernel", "Utility", "DocModel", "Viewer"};
+
+#define ORVHOST_ENTRY_NAME(sel, name, result, args) #name,
+constexpr const char* kKernelNames[] = {"", ORVANNE_KERNEL_ENTRIES(ORVHOST_ENTRY_NAME)};
+constexpr const char* kUtilityNames[] = {"", ORVANNE_UTILITY_ENTRIES(ORVHOST_ENTRY_NAME)};
+constexpr const char* kDocModelNames[] = {"", ORVANNE_DOCMODEL_ENTRIES(ORVHOST_ENTRY_NAME)};
+constexpr const char* kViewerNames[] = {"", ORVANNE_VIEWER_ENTRIES(ORVHOST_ENTRY_NAME)};
+#undef ORVHOST_ENTRY_NAME
+constexpr const char* const* kEntryNames[] = {kKernelNames, kUtilityNames, kDocModelNames,
+                                              kViewerNames};
+
+void AppendText(std::string& out, const char* text) {
+    if (text == nullptr) {
+        out += "null";
+        return;
+    }
+    out += '"';
+    for (const char* p = text; *p != '\0' && p - text < 200; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+    }
+    out += '"';
+}
+
+template <typename T>
+void AppendArgument(std::string& out, T value) {
+    if (!out.empty()) out += ", ";
+    if constexpr (std::is_same_v<T, const char*>) {
+        AppendText(out, value);
+    } else if constexpr (std::is_pointer_v<T>) {
+        if (value == nullptr) {
+            out += "null";
+        } else {
+            char text[24];
+            std::snprintf(text, sizeof text, "%p", reinterpret_cast<const void*>(value));
+            out += text;
+        }
+    } else if constexpr (std::is_signed_v<T>) {
+        out += std::to_string(static_cast<long long>(value));
+    } else {
+        out += std::to_string(static_cast<unsigned long long>(value));
+    }
+}
+
+template <typename... Args>
+std::string FormatArguments(Args... args) {
+    std::string out;
+    (AppendArgument(out, args), ...);
+    return out;
+}
+
+// Numbers and logs the call; true when a raise was injected for it.
+bool EnterCall(unsigned table, std::uint32_t selector, std::string arguments) {
+    Host& host = Host::current();
+    std::uint64_t number = ++host.callNumber_;
+    const char* entry = kEntryNames[table][selector];
+    host.calls_.push_back({number, kTableNames[table], entry, std::move(arguments)});
+    if (host.raiseAtCall_ != 0 && host.raiseAtCall_ == number) {
+        host.raiseAtCall_ = 0;
+        return true;
+    }
+    if (host.raiseOccurrence_ != 0 && host.raiseEntry_ == entry && --host.raiseOccurrence_ == 0) {
+        return true;
+    }
+    return false;
+}
+
+[[noreturn]] void InjectedRaise() { Raise(Host::current().raiseCode_); }
+
+template <unsigned TableIndexValue, std::uint32_t Selector, auto Entry>
+struct Thunk;
+
+template <unsigned TableIndexValue, std::uint32_t Selector, typename Result, typename... Args,
+          Result(ORVANNE_CALL* Entry)(Args...)>
+struct Thunk<TableIndexValue, Selector, Entry> {
+    // Nothing with a destructor is alive when the entry runs: the entry may
+    // raise, and a raise jumps straight past this frame.
+    static Result ORVANNE_CALL Call(Args... args) {
+        if (EnterCall(TableIndexValue, Selector, FormatArguments(args...))) InjectedRaise();
+        return Entry(args...);
+    }
+};
+
+template <unsigned TableIndexValue, std::uint32_t Selector, auto Entry>
+TableSlot SlotOf() {
+    return reinterpret_cast<TableSlot>(&Thunk<TableIndexValue, Selector, Entry>::Call);
+}
+
+}  // namespace
+
+std::vector<TableSlot> BuildTableSlots(const std::string& name) {
+    std::vector<TableSlot> slots;
+    auto put = [&](std::uint32_t sel, TableSlot slot) {
+        if (slots.size() <= sel) slots.resize(sel + 1);
+        slots[sel] = slot;
+    };
+    if (name == "Kernel") {
+#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kKernel, sel, &entries::entry>());
+        ORVANNE_KERNEL_ENTRIES(ORVHOST_PUT)
+#undef ORVHOST_PUT
+    } else if (name == "Utility") {
+#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kUtility, sel, &entries::entry>());
+        ORVANNE_UTILITY_ENTRIES(ORVHOST_PUT)
+#undef ORVHOST_PUT
+    } else if (name == "DocModel") {
+#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kDocModel, sel, &entries::entry>());
+        ORVANNE_DOCMODEL_ENTRIES(ORVHOST_PUT)
+#undef ORVHOST_PUT
+    } else if (name == "Viewer") {
+#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kViewer, sel, &entries::entry>());
+        ORVANNE_VIEWER_ENTRIES(ORVHOST_PUT)
+#undef ORVHOST_PUT
+    }
+    if (slots.empty()) slots.resize(1);
+    return slots;
+}
+
+}  // namespace orvhost

@@ -1,0 +1,17 @@
+// The viewer entries of the reference viewer: active view, alerts, notifications, page-view procedures and open-parameter handlers.
+//
+// An entry whose behaviour the reference viewer does not have yet raises
+// kErrorNotProvided, so no test can pass on an invented answer.
+#include "host/entries.h"
+
+namespace orvhost::entries {
+
+DocView ORVANNE_CALL ViewerGetActiveDocView() { NotProvided(); }
+std::int32_t ORVANNE_CALL ViewerShowAlert(std::uint32_t, const char*, const char*, const char*, const char*, std::uint32_t) { NotProvided(); }
+Bool16 ORVANNE_CALL ViewerRegisterNotification(std::uint32_t, ExtensionId, HostCallback, void*) { NotProvided(); }
+Bool16 ORVANNE_CALL ViewerRegisterPageViewProc(HostCallback, void*) { NotProvided(); }
+Bool16 ORVANNE_CALL ViewerHasOpenParamHandler(Atom) { NotProvided(); }
+Bool16 ORVANNE_CALL ViewerRegisterOpenParamHandler(ExtensionId, Atom, OpenParamHandlerRecord*) { NotProvided(); }
+Bool16 ORVANNE_CALL ViewerUnregisterOpenParamHandler(ExtensionId, Atom, OpenParamHandlerRecord*) { NotProvided(); }
+
+}  // namespace orvhost::entries

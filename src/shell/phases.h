@@ -1,0 +1,12 @@
+// The three procedures the handshake registers: export, initialization, unload.
+#pragma once
+
+#include "shell/viewer.h"
+
+namespace lumiver {
+
+Bool16 ORVANNE_CALL ExportPhase();
+Bool16 ORVANNE_CALL InitPhase();
+Bool16 ORVANNE_CALL UnloadPhase();
+
+}  // namespace lumiver

@@ -1,0 +1,17 @@
+# The native module exports exactly one symbol, PlugInMain, and needs no
+# library beyond the system's C and C++ runtimes.
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names)
+foreach(line ${lines})
+  string(REGEX REPLACE "^.* ([^ ]+)$" "\\1" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+if(NOT names STREQUAL "PlugInMain")
+  message(FATAL_ERROR "expected exactly PlugInMain to be exported, found: ${names}")
+endif()
+execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE undefined)
+message(STATUS "exports: ${names}")

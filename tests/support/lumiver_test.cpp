@@ -1,0 +1,40 @@
+#include "lumiver_test.h"
+
+#include "shell/binding.h"
+
+namespace lumiver_test {
+
+std::string NativePath(const std::string& posixPath) {
+#if defined(_WIN32)
+    // The build tree is a Unix path; under Wine the Unix root is drive Z:.
+    if (!posixPath.empty() && posixPath[0] == '/') {
+        std::string out = "Z:" + posixPath;
+        for (char& c : out) {
+            if (c == '/') c = '\\';
+        }
+        return out;
+    }
+#endif
+    return posixPath;
+}
+
+std::string ModulePath() { return NativePath(LUMIVER_MODULE_PATH); }
+
+void BindCoreToHost(orvhost::Host& host) {
+    using namespace orvanne;
+    SetupRecord record{kHandshakeVersion, host.newExtensionId(),
+                       host.builtinTable("Kernel", kHandshakeVersion), nullptr};
+    std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    ASSERT_TRUE(bound.has_value());
+    ASSERT_EQ(*bound, 1);
+    host.clearLog();
+}
+
+void HostTest::TearDown() {
+    EXPECT_EQ(host.liveBlocks(), expectedLiveBlocks) << "blocks left allocated";
+    EXPECT_TRUE(host.violations().empty()) << "first violation: "
+                                           << (host.violations().empty() ? "" : host.violations()[0]);
+    EXPECT_EQ(host.frameDepth(), 0u) << "frames left pushed";
+}
+
+}  // namespace lumiver_test

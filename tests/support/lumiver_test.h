@@ -1,0 +1,42 @@
+// Shared helpers of the test suites.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/entries.h"
+#include "host/host.h"
+
+namespace lumiver_test {
+
+// The built plug-in module, as a path the platform's loader takes.
+std::string ModulePath();
+
+// A path in the platform's form for a file of the build tree or a temporary
+// folder.
+std::string NativePath(const std::string& posixPath);
+
+// Binds the statically linked core to `host` the way set-up binds the
+// module: a fresh extension, the Kernel table of the handshake, every table
+// of the import list. Fails the test when set-up refuses.
+void BindCoreToHost(orvhost::Host& host);
+
+// Every test starts with a fresh reference viewer and ends by checking that
+// the plug-in left nothing behind that the test did not keep on purpose.
+class HostTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Blocks the test means to leave allocated (a list it still owns, say).
+    std::size_t expectedLiveBlocks = 0;
+    orvhost::Host host;
+};
+
+// A HostTest with the core bound to the host.
+class CoreTest : public HostTest {
+protected:
+    void SetUp() override { BindCoreToHost(host); }
+};
+
+}  // namespace lumiver_test

@@ -1,0 +1,109 @@
+// Set-up's binding of the viewer's tables, seen from inside the core: the
+// version each table is kept at, the walk over the known versions, and the
+// debugger message for a table the viewer cannot supply.
+#include <vector>
+
+#include "lumiver_test.h"
+#include "shell/binding.h"
+
+namespace {
+
+using namespace orvanne;
+using lumiver_test::HostTest;
+
+class Binding : public HostTest {
+protected:
+    std::optional<Bool16> runSetUp() {
+        SetupRecord record{kHandshakeVersion, host.newExtensionId(),
+                           host.builtinTable("Kernel", kHandshakeVersion), nullptr};
+        return orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    }
+    std::vector<std::uint32_t> requestedVersions(const std::string& name) const {
+        std::vector<std::uint32_t> out;
+        for (const auto& r : host.tableRequests()) {
+            if (r.name == name) out.push_back(r.version);
+        }
+        return out;
+    }
+};
+
+TEST_F(Binding, KeepsTheVersionEachTableReports) {
+    // Every table reports a version of its own, above the one asked for.
+    for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
+        host.reportVersion(kImportedTableNames[i], kImportedTableVersions[i] + 0x10 + i);
+    }
+    ASSERT_EQ(runSetUp().value_or(0), 1);
+    for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
+        EXPECT_EQ(lumiver::gImports[i].version, kImportedTableVersions[i] + 0x10 + i)
+            << kImportedTableNames[i];
+        EXPECT_EQ(lumiver::gImports[i].table, host.table(kImportedTableNames[i], kImportedTableVersions[i]))
+            << kImportedTableNames[i];
+    }
+    // The Kernel table from the set-up record is replaced by the one imported
+    // by name, with its reported version.
+    EXPECT_EQ(lumiver::gImports[lumiver::ImportKernel].version, 0x00050000u + 0x10 + 1);
+}
+
+TEST_F(Binding, UnknownVersionsLeaveUtilityAtTheFirstKnownVersion) {
+    host.reportVersionForAll(kUnknownTableVersion);
+    EXPECT_EQ(runSetUp().value_or(1), 0);
+    EXPECT_EQ(lumiver::gImports[lumiver::ImportUtility].version, 0x00050001u);
+    EXPECT_EQ(lumiver::gImports[lumiver::ImportKernel].version, 0x00050000u);
+    EXPECT_EQ(lumiver::gImports[lumiver::ImportObjectStore].version, 0u);
+    EXPECT_EQ(lumiver::gImports[lumiver::ImportObjectStore].table, nullptr);
+}
+
+class KnownVersionWalk : public Binding {
+protected:
+    void SetUp() override {
+        lumiver_test::BindCoreToHost(host);
+        // A Utility table too old to be trusted with the version asked for.
+        lumiver::gImports[lumiver::ImportUtility].version = 0x00050000;
+    }
+};
+
+TEST_F(KnownVersionWalk, TakesTheHighestKnownVersionTheViewerSupplies) {
+    host.offerTable("SystemFonts", {0x00040005});
+    std::uint32_t version = 0;
+    Table table = nullptr;
+    EXPECT_EQ(lumiver::ImportTable("SystemFonts", 0x00040000, &version, &table), 1u);
+    EXPECT_EQ(requestedVersions("SystemFonts"),
+              (std::vector<std::uint32_t>{0x00050001, 0x00050000, 0x00040005}));
+    EXPECT_EQ(version, 0x00040005u);
+    EXPECT_EQ(table, host.table("SystemFonts", 0x00040005));
+    EXPECT_TRUE(host.debuggerOutput().empty());
+}
+
+TEST_F(KnownVersionWalk, StopsAtTheFirstKnownVersionBelowTheOneAsked) {
+    host.withdrawTable("SystemFonts");
+    std::uint32_t version = 7;
+    Table table = reinterpret_cast<Table>(&version);
+    EXPECT_EQ(lumiver::ImportTable("SystemFonts", 0x00040000, &version, &table), 0u);
+    EXPECT_EQ(requestedVersions("SystemFonts"),
+              (std::vector<std::uint32_t>{0x00050001, 0x00050000, 0x00040005, 0x00040000}));
+    EXPECT_EQ(version, 0u);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(host.debuggerOutput(), std::vector<std::string>{"failed on SystemFonts version 40000\n"});
+}
+
+TEST_F(KnownVersionWalk, MessagesShowTheNameBetaMarkAndVersionDigits) {
+    const struct {
+        const char* name;
+        std::uint32_t asked;
+        const char* message;
+    } cases[] = {
+        {"Nowhere", 0x80060000, "failed on Nowhere version (beta)60000\n"},
+        {"Nowhere", 0x80000001, "failed on Nowhere version (beta)1\n"},
+        {"Nowhere", 0x00060000, "failed on Nowhere version 60000\n"},
+        {"Nowhere", 0x00ABCDEF, "failed on Nowhere version abcdef\n"},
+    };
+    for (const auto& c : cases) {
+        host.clearLog();
+        std::uint32_t version = 0;
+        Table table = nullptr;
+        EXPECT_EQ(lumiver::ImportTable(c.name, c.asked, &version, &table), 0u);
+        EXPECT_EQ(host.debuggerOutput(), std::vector<std::string>{c.message});
+    }
+}
+
+}  // namespace
