@@ -1,0 +1,153 @@
+#include "hits/highlight_list.h"
+
+#include "shell/alloc.h"
+
+namespace lumiver {
+
+namespace {
+
+// The allocator takes 32-bit sizes; an array whose byte count does not fit
+// must be refused, not asked for with a wrapped-around, smaller size.
+constexpr std::uint64_t kLargestBlock = 0xFFFFFFFFu;
+
+}  // namespace
+
+HighlightList* ORVANNE_CALL HighlightListCreate(std::uintptr_t clientData) {
+    auto* list = static_cast<HighlightList*>(ZeroAlloc(1, sizeof(HighlightList)));
+    if (list != nullptr) list->clientData = clientData;
+    return list;
+}
+
+PageHits* HighlightListAppendPage(HighlightList* list, std::int32_t page) {
+    // In 64 bits, so that neither the count nor the byte size can wrap.
+    std::uint64_t target = (std::uint64_t{list->pageCount} + 1) / kPageStep * kPageStep + kPageStep;
+    if (target > list->pageCapacity) {
+        std::uint64_t bytes = target * sizeof(PageHits);
+        if (bytes > kLargestBlock) return nullptr;
+        void* grown = list->pages == nullptr
+                          ? ZeroAlloc(static_cast<std::uint32_t>(target), sizeof(PageHits))
+                          : UtilityRealloc(list->pages, static_cast<std::uint32_t>(bytes));
+        if (grown == nullptr) return nullptr;
+        list->pages = static_cast<PageHits*>(grown);
+        list->pageCapacity = static_cast<std::uint32_t>(target);
+    }
+    PageHits* entry = &list->pages[list->pageCount];
+    *entry = PageHits{page, nullptr, 0, 0};
+    ++list->pageCount;
+    return entry;
+}
+
+HitRange* PageHitsAppendHit(PageHits* entry, std::uint16_t position, std::uint16_t length) {
+    // Past this count the next capacity (65536) no longer fits the 16-bit
+    // field, and the slot written would lie beyond the array.
+    if (entry->hitCount >= kMaxHitsPerPage) return nullptr;
+    std::uint32_t target = (std::uint32_t{entry->hitCount} + 1) / kHitStep * kHitStep + kHitStep;
+    if (target > entry->hitCapacity) {
+        void* grown = entry->hits == nullptr
+                          ? ZeroAlloc(target, sizeof(HitRange))
+                          : UtilityRealloc(entry->hits, target * std::uint32_t{sizeof(HitRange)});
+        if (grown == nullptr) return nullptr;
+        entry->hits = static_cast<HitRange*>(grown);
+        entry->hitCapacity = static_cast<std::uint16_t>(target);
+    }
+    HitRange* slot = &entry->hits[entry->hitCount];
+    *slot = HitRange{position, length};
+    ++entry->hitCount;
+    return slot;
+}
+
+Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
+                                        std::uint16_t position, std::uint16_t length) {
+    std::uint32_t index = 0;
+    PageHits* entry;
+    if (HighlightListFindPage(list, page, &index) != 0) {
+        entry = &list->pages[index];
+    } else {
+        entry = HighlightListAppendPage(list, page);
+        if (entry == nullptr) return kFalse;
+    }
+    for (std::uint32_t k = 0; k < entry->hitCount; ++k) {
+        if (entry->hits[k].position == position) return kTrue;
+    }
+    // A count that wrapped would no longer match the pages' hits.
+    if (list->totalHits == 0xFFFFFFFFu) return kFalse;
+    if (PageHitsAppendHit(entry, position, length) == nullptr) return kFalse;
+    ++list->totalHits;
+    return kTrue;
+}
+
+HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list) {
+    HighlightList* copy = HighlightListCreate(list->clientData);
+    if (copy == nullptr) return nullptr;
+    // The source's pages and positions are already unique, so the copy appends
+    // without searching: the same result, and allocations, as adding hit by hit,
+    // without the cost of a search per hit on large pages.
+    for (std::uint32_t i = 0; i < list->pageCount; ++i) {
+        const PageHits& source = list->pages[i];
+        if (source.hitCount == 0) continue;
+        PageHits* entry = HighlightListAppendPage(copy, source.page);
+        bool complete = entry != nullptr;
+        for (std::uint32_t k = 0; complete && k < source.hitCount; ++k) {
+            complete = PageHitsAppendHit(entry, source.hits[k].position, source.hits[k].length) != nullptr;
+        }
+        if (!complete) {
+            // A copy missing hits would be shown and stepped through as if it
+            // were the whole list.
+            HighlightListFree(copy);
+            return nullptr;
+        }
+        copy->totalHits += source.hitCount;
+    }
+    return copy;
+}
+
+void ORVANNE_CALL HighlightListFree(HighlightList* list) {
+    if (list->pages != nullptr) {
+        for (std::uint32_t i = 0; i < list->pageCount; ++i) {
+            if (list->pages[i].hits != nullptr) UtilityFree(list->pages[i].hits);
+        }
+        UtilityFree(list->pages);
+    }
+    UtilityFree(list);
+}
+
+Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_t page,
+                                          std::uint32_t* index) {
+    for (std::uint32_t i = 0; i < list->pageCount; ++i) {
+        if (list->pages[i].page == page) {
+            *index = i;
+            return kTrue;
+        }
+    }
+    return kFalse;
+}
+
+Bool16 ORVANNE_CALL HighlightListGetHit(const HighlightList* list, std::uint32_t pageIndex,
+                                        std::uint16_t hitIndex, std::int32_t* page,
+                                        std::uint16_t* position, std::uint16_t* length) {
+    if (pageIndex >= list->pageCount) return kFalse;
+    const PageHits& entry = list->pages[pageIndex];
+    if (hitIndex >= entry.hitCount) return kFalse;
+    *page = entry.page;
+    *position = entry.hits[hitIndex].position;
+    *length = entry.hits[hitIndex].length;
+    return kTrue;
+}
+
+std::uint32_t ORVANNE_CALL HighlightListGetPageCount(const HighlightList* list) {
+    return list->pageCount;
+}
+
+std::uint32_t ORVANNE_CALL HighlightListGetTotalHits(const HighlightList* list) {
+    return list->totalHits;
+}
+
+std::uintptr_t ORVANNE_CALL HighlightListGetClientData(const HighlightList* list) {
+    return list->clientData;
+}
+
+void ORVANNE_CALL HighlightListSetClientData(HighlightList* list, std::uintptr_t clientData) {
+    list->clientData = clientData;
+}
+
+}  // namespace lumiver

@@ -1,0 +1,74 @@
+// The hits of one document, grouped by page. Pages stand in the order in
+// which they received their first hit, hits in the order they were added;
+// a list only grows and is freed whole by whoever created it.
+//
+// A page's hits lie in one contiguous array of HitRange values that goes to
+// the document model unchanged, so that array's layout is the viewer's, not
+// ours. Every block comes from the viewer's allocator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "shell/viewer.h"
+
+namespace lumiver {
+
+struct PageHits {
+    std::int32_t page;  // the value the hit was added with; compared for equality only
+    HitRange* hits;     // null until the page's first hit
+    std::uint16_t hitCount;
+    std::uint16_t hitCapacity;
+};
+
+struct HighlightList {
+    PageHits* pages;  // null until the first page
+    std::uint32_t pageCount;
+    std::uint32_t pageCapacity;
+    std::uint32_t totalHits;
+    // The creator's; never read by the list. Other plug-ins and the highlight
+    // file reader keep a DocView here, hence pointer-sized.
+    std::uintptr_t clientData;
+};
+
+#if ORVANNE_LAYOUT_32
+static_assert(sizeof(PageHits) == 12 && offsetof(PageHits, hitCount) == 8);
+static_assert(sizeof(HighlightList) == 20 && offsetof(HighlightList, clientData) == 16);
+#endif
+
+// Growth steps. One slot always stays free after an append, so a page's
+// 16-bit capacity tops out at 65520 and a page holds at most 65519 hits.
+inline constexpr std::uint32_t kPageStep = 8;
+inline constexpr std::uint32_t kHitStep = 16;
+inline constexpr std::uint16_t kMaxHitsPerPage = 65519;
+
+// The operations other plug-ins reach through the exported table use the
+// boundary's calling convention. None checks the list pointer.
+HighlightList* ORVANNE_CALL HighlightListCreate(std::uintptr_t clientData);
+// Null when any block of the copy cannot be allocated; a partial copy is
+// never handed out.
+HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list);
+void ORVANNE_CALL HighlightListFree(HighlightList* list);
+
+// 1 when the hit is in the list afterwards, added now or already there (the
+// first length given for a position stays). 0 when storage cannot be had or
+// the page is full; a page entry appended for the hit then stays, empty.
+Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
+                                        std::uint16_t position, std::uint16_t length);
+// 1 and *index of the page's entry, or 0 with *index untouched.
+Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_t page,
+                                          std::uint32_t* index);
+// 1 and all three outputs when the entry and hit exist, else 0 and none.
+Bool16 ORVANNE_CALL HighlightListGetHit(const HighlightList* list, std::uint32_t pageIndex,
+                                        std::uint16_t hitIndex, std::int32_t* page,
+                                        std::uint16_t* position, std::uint16_t* length);
+std::uint32_t ORVANNE_CALL HighlightListGetPageCount(const HighlightList* list);
+std::uint32_t ORVANNE_CALL HighlightListGetTotalHits(const HighlightList* list);
+std::uintptr_t ORVANNE_CALL HighlightListGetClientData(const HighlightList* list);
+void ORVANNE_CALL HighlightListSetClientData(HighlightList* list, std::uintptr_t clientData);
+
+// The adder's two steps: the new entry or slot, or null with nothing changed.
+PageHits* HighlightListAppendPage(HighlightList* list, std::int32_t page);
+HitRange* PageHitsAppendHit(PageHits* entry, std::uint16_t position, std::uint16_t length);
+
+}  // namespace lumiver
