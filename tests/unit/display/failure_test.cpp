@@ -142,7 +142,9 @@ protected:
             EXPECT_EQ(host.liveBlocks(), blocks) << "nothing allocated is lost";
             if (testing::Test::HasFailure()) return;
         }
-        EXPECT_GT(caught + escaped, 0);
+        // Every operation has calls on both sides of its frames.
+        EXPECT_GT(caught, 0);
+        EXPECT_GT(escaped, 0);
     }
 };
 
