@@ -48,6 +48,8 @@ struct AllocationRequest {
 };
 
 class PluginModule;
+class Documents;  // host/documents.h
+class Views;      // host/views.h
 
 class Host {
 public:
@@ -122,6 +124,12 @@ public:
     const std::string& loadError() const { return loadError_; }
     ExtensionId newExtensionId() { return ++lastExtension_; }
 
+    // ---- Documents and their views -----------------------------------------
+    // The open documents (host/documents.h) and the document views showing
+    // them (host/views.h); both are made on first use.
+    Documents& documents();
+    Views& views();
+
     // ---- Used by the entries and the loader ---------------------------------
     struct Frame {
         ExceptionFrame* frame;
@@ -173,6 +181,11 @@ public:
     std::vector<std::string> debugger_;
     std::vector<std::unique_ptr<PluginModule>> modules_;
     std::string loadError_;
+
+    // Declared after the documents so that they are destroyed first: views
+    // refer to documents.
+    std::shared_ptr<Documents> documents_;
+    std::shared_ptr<Views> views_;
 
     void noteViolation(std::string what) { violations_.push_back(std::move(what)); }
     Table builtinTable(const std::string& name, std::uint32_t version);

@@ -1,25 +1,110 @@
-// The viewer entries of the reference viewer: document views and page views.
+// The viewer entries of the reference viewer: document views and page views
+// (the views themselves are in host/views.cpp).
 //
-// An entry whose behaviour the reference viewer does not have yet raises
-// kErrorNotProvided, so no test can pass on an invented answer.
+// An entry that fails raises with nothing of its own alive: the records do
+// the work, and a misuse is noted as a violation in a frame that has ended
+// before the raise.
+#include <string>
+
 #include "host/entries.h"
+#include "host/views.h"
 
 namespace orvhost::entries {
+namespace {
 
-Document ORVANNE_CALL ViewerDocViewGetDocument(DocView) { NotProvided(); }
-PageView ORVANNE_CALL ViewerGetPageView(DocView) { NotProvided(); }
-DocView ORVANNE_CALL ViewerPageViewGetDocView(PageView) { NotProvided(); }
-std::int32_t ORVANNE_CALL ViewerPageViewGetPageNumber(PageView) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewGoToPage(PageView, std::int32_t) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewGetColor(PageView, ViewerColor*) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewSetColor(PageView, const ViewerColor*) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewBeginUpdate(PageView) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewEndUpdate(PageView) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewGetAperture(PageView, DeviceRect*) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewGetPageToDeviceMatrix(PageView, FixedMatrix*) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewScrollTo(PageView, std::int16_t, std::int16_t) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewDrawSelection(PageView, TextSelection) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewInvalidateSelection(PageView, TextSelection) { NotProvided(); }
-void ORVANNE_CALL ViewerPageViewInvalidateArea(PageView, const DeviceRect*) { NotProvided(); }
+Views& AllViews() { return Host::current().views(); }
+
+void NoteNullRecord(const char* entry) {
+    Host::current().noteViolation(std::string(entry) + " with a null record");
+}
+
+DocViewRecord& DocViewOrRaise(DocView view, const char* entry) {
+    DocViewRecord* record = nullptr;
+    if (ErrorCode failure = AllViews().docViewFor(view, entry, &record)) Raise(failure);
+    return *record;
+}
+
+// `record` is the entry's record argument, which must not be null.
+PageViewRecord& PageViewOrRaise(PageView pageView, const char* entry, const void* record = "") {
+    PageViewRecord* found = nullptr;
+    if (ErrorCode failure = AllViews().pageViewFor(pageView, entry, &found)) Raise(failure);
+    if (record == nullptr) {
+        NoteNullRecord(entry);
+        Raise(kErrorBadArgument);
+    }
+    return *found;
+}
+
+}  // namespace
+
+Document ORVANNE_CALL ViewerDocViewGetDocument(DocView view) {
+    return DocViewOrRaise(view, "ViewerDocViewGetDocument").document();
+}
+
+PageView ORVANNE_CALL ViewerGetPageView(DocView view) {
+    PageViewRecord* pageView = DocViewOrRaise(view, "ViewerGetPageView").pageView();
+    return pageView != nullptr ? pageView->handle() : nullptr;
+}
+
+DocView ORVANNE_CALL ViewerPageViewGetDocView(PageView pageView) {
+    return PageViewOrRaise(pageView, "ViewerPageViewGetDocView").docView().handle();
+}
+
+std::int32_t ORVANNE_CALL ViewerPageViewGetPageNumber(PageView pageView) {
+    return PageViewOrRaise(pageView, "ViewerPageViewGetPageNumber").page();
+}
+
+void ORVANNE_CALL ViewerPageViewGoToPage(PageView pageView, std::int32_t number) {
+    if (ErrorCode failure = PageViewOrRaise(pageView, "ViewerPageViewGoToPage").goToPage(number)) {
+        Raise(failure);
+    }
+}
+
+void ORVANNE_CALL ViewerPageViewGetColor(PageView pageView, ViewerColor* color) {
+    *color = PageViewOrRaise(pageView, "ViewerPageViewGetColor", color).color();
+}
+
+void ORVANNE_CALL ViewerPageViewSetColor(PageView pageView, const ViewerColor* color) {
+    PageViewOrRaise(pageView, "ViewerPageViewSetColor", color).changeColor(*color);
+}
+
+// A null page view opens and closes nothing: callers bracket whatever page
+// view a document view has, none included.
+void ORVANNE_CALL ViewerPageViewBeginUpdate(PageView pageView) {
+    if (pageView != nullptr) PageViewOrRaise(pageView, "ViewerPageViewBeginUpdate").beginUpdate();
+}
+
+void ORVANNE_CALL ViewerPageViewEndUpdate(PageView pageView) {
+    if (pageView != nullptr) PageViewOrRaise(pageView, "ViewerPageViewEndUpdate").endUpdate();
+}
+
+void ORVANNE_CALL ViewerPageViewGetAperture(PageView pageView, DeviceRect* aperture) {
+    *aperture = PageViewOrRaise(pageView, "ViewerPageViewGetAperture", aperture).aperture();
+}
+
+void ORVANNE_CALL ViewerPageViewGetPageToDeviceMatrix(PageView pageView, FixedMatrix* matrix) {
+    *matrix = PageViewOrRaise(pageView, "ViewerPageViewGetPageToDeviceMatrix", matrix).matrix();
+}
+
+void ORVANNE_CALL ViewerPageViewScrollTo(PageView pageView, std::int16_t x, std::int16_t y) {
+    PageViewOrRaise(pageView, "ViewerPageViewScrollTo").scrollTo(x, y);
+}
+
+void ORVANNE_CALL ViewerPageViewDrawSelection(PageView pageView, TextSelection selection) {
+    if (ErrorCode failure = PageViewOrRaise(pageView, "ViewerPageViewDrawSelection").draw(selection)) {
+        Raise(failure);
+    }
+}
+
+void ORVANNE_CALL ViewerPageViewInvalidateSelection(PageView pageView, TextSelection selection) {
+    if (ErrorCode failure =
+            PageViewOrRaise(pageView, "ViewerPageViewInvalidateSelection").invalidate(selection)) {
+        Raise(failure);
+    }
+}
+
+void ORVANNE_CALL ViewerPageViewInvalidateArea(PageView pageView, const DeviceRect* area) {
+    PageViewOrRaise(pageView, "ViewerPageViewInvalidateArea").invalidate(area);
+}
 
 }  // namespace orvhost::entries

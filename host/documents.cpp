@@ -1,0 +1,296 @@
+#include "host/documents.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace orvhost {
+namespace {
+
+Fixed Points(std::int32_t points) { return points * kFixedOne; }
+
+class SyntheticSource final : public DocumentSource {
+public:
+    explicit SyntheticSource(std::vector<PageLayout> pages) : pages_(std::move(pages)) {}
+    std::int32_t pageCount() const override { return static_cast<std::int32_t>(pages_.size()); }
+    const PageLayout& page(std::int32_t number) const override {
+        return pages_.at(static_cast<std::size_t>(number));
+    }
+
+private:
+    std::vector<PageLayout> pages_;
+};
+
+FixedRect Union(const FixedRect& a, const FixedRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+}  // namespace
+
+std::unique_ptr<DocumentSource> LayOutSynthetic(const SyntheticDocument& d) {
+    const std::int32_t columns = std::max(1, (d.pageWidth - 2 * d.margin) / std::max(1, d.charWidth));
+    std::vector<PageLayout> pages;
+    for (const std::string& text : d.pages) {
+        PageLayout page;
+        page.width = Points(d.pageWidth);
+        page.height = Points(d.pageHeight);
+        std::istringstream words(text);
+        std::string word;
+        std::int32_t column = 0;
+        std::int32_t line = 0;
+        while (words >> word) {
+            const auto length = static_cast<std::int32_t>(word.size());
+            if (column > 0 && column + length > columns) {
+                ++line;
+                column = 0;
+            }
+            const std::int32_t top = d.pageHeight - d.margin - line * d.lineHeight;
+            WordLayout laid{word, {}};
+            for (std::int32_t i = 0; i < length; ++i) {
+                const std::int32_t left = d.margin + (column + i) * d.charWidth;
+                laid.chars.push_back({Points(left), Points(top - d.charHeight),
+                                      Points(left + d.charWidth), Points(top)});
+            }
+            page.words.push_back(std::move(laid));
+            column += length + 1;
+        }
+        pages.push_back(std::move(page));
+    }
+    return std::make_unique<SyntheticSource>(std::move(pages));
+}
+
+std::string NumberedWords(int count, const std::string& stem) {
+    std::string out;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) out += ' ';
+        out += stem + std::to_string(i);
+    }
+    return out;
+}
+
+// ---- Selections -----------------------------------------------------------------
+
+std::string Selection::text() const {
+    const PageLayout& layout = document->source().page(page);
+    std::string out;
+    if (unit == Unit::kWords) {
+        for (std::uint32_t index : selected) {
+            if (!out.empty()) out += ' ';
+            out += layout.words[index].text;
+        }
+        return out;
+    }
+    std::uint32_t index = 0;
+    auto next = selected.begin();
+    for (const WordLayout& word : layout.words) {
+        for (char c : word.text) {
+            if (next != selected.end() && *next == index) {
+                out += c;
+                ++next;
+            }
+            ++index;
+        }
+    }
+    return out;
+}
+
+// ---- Documents ------------------------------------------------------------------
+
+OpenDocument::OpenDocument(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions)
+    : source_(std::move(source)), versions_(std::move(versions)) {}
+
+unsigned OpenDocument::acquiredCount(std::int32_t number) const {
+    auto found = pages_.find(number);
+    return found == pages_.end() ? 0u : found->second->acquired;
+}
+
+unsigned OpenDocument::acquiredPages() const {
+    unsigned total = 0;
+    for (const auto& [number, page] : pages_) total += page->acquired;
+    return total;
+}
+
+PageRecord& OpenDocument::pageRecord(std::int32_t number) {
+    std::unique_ptr<PageRecord>& page = pages_[number];
+    if (!page) page = std::make_unique<PageRecord>(PageRecord{this, number, 0});
+    return *page;
+}
+
+Selection* OpenDocument::select(const PageRecord& page, Selection::Unit unit,
+                                const HitRange* ranges, std::uint32_t count,
+                                std::uint16_t version) {
+    const PageLayout& layout = source_->page(page.number);
+    // Character boxes in reading order, so that a character range and a
+    // word's characters index the same list.
+    std::vector<const FixedRect*> chars;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wordChars;  // first, count
+    for (const WordLayout& word : layout.words) {
+        wordChars.emplace_back(static_cast<std::uint32_t>(chars.size()),
+                               static_cast<std::uint32_t>(word.chars.size()));
+        for (const FixedRect& box : word.chars) chars.push_back(&box);
+    }
+    const std::uint32_t available = static_cast<std::uint32_t>(
+        unit == Selection::Unit::kWords ? layout.words.size() : chars.size());
+
+    std::vector<bool> chosen(available, false);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // Clipped to the page: a range that runs past the last word or
+        // character selects what there is of it.
+        const std::uint32_t first = ranges[i].position;
+        const std::uint32_t end = std::min(first + ranges[i].length, available);
+        for (std::uint32_t k = first; k < end; ++k) chosen[k] = true;
+    }
+
+    auto selection = std::make_unique<Selection>();
+    selection->document = this;
+    selection->page = page.number;
+    selection->unit = unit;
+    selection->wordFinderVersion = unit == Selection::Unit::kWords ? version : 0;
+    selection->ranges.assign(ranges, ranges + count);
+    for (std::uint32_t k = 0; k < available; ++k) {
+        if (!chosen[k]) continue;
+        selection->selected.push_back(k);
+        if (unit == Selection::Unit::kWords) {
+            for (std::uint32_t c = 0; c < wordChars[k].second; ++c) {
+                selection->boxes.push_back(*chars[wordChars[k].first + c]);
+            }
+        } else {
+            selection->boxes.push_back(*chars[k]);
+        }
+    }
+    if (selection->boxes.empty()) return nullptr;
+    selection->bounds = selection->boxes.front();
+    for (const FixedRect& box : selection->boxes) selection->bounds = Union(selection->bounds, box);
+    selections_.push_back(std::move(selection));
+    return selections_.back().get();
+}
+
+Document Documents::open(const SyntheticDocument& description) {
+    return open(LayOutSynthetic(description), description.wordFinderVersions);
+}
+
+Document Documents::open(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions) {
+    auto document = std::make_unique<OpenDocument>(std::move(source), std::move(versions));
+    Document handle = document->handle();
+    documents_[handle] = std::move(document);
+    return handle;
+}
+
+void Documents::close(Document document) {
+    OpenDocument* open = find(document);
+    if (open == nullptr) {
+        Host::current().noteViolation("closing a document the viewer does not know");
+        return;
+    }
+    std::erase_if(pages_, [&](const auto& entry) { return entry.second->document == open; });
+    std::erase_if(selections_, [&](const auto& entry) { return entry.second->document == open; });
+    documents_.erase(document);
+}
+
+OpenDocument* Documents::find(Document document) const {
+    auto found = documents_.find(document);
+    return found == documents_.end() ? nullptr : found->second.get();
+}
+
+PageRecord* Documents::findPage(Page page) const {
+    auto found = pages_.find(page);
+    return found == pages_.end() ? nullptr : found->second;
+}
+
+Selection* Documents::findSelection(TextSelection selection) const {
+    auto found = selections_.find(selection);
+    return found == selections_.end() ? nullptr : found->second;
+}
+
+OpenDocument& Documents::get(Document document) const {
+    OpenDocument* open = find(document);
+    if (open == nullptr) {
+        std::fputs("reference viewer: a test asked for a document that is not open\n", stderr);
+        std::abort();
+    }
+    return *open;
+}
+
+unsigned Documents::acquiredPages() const {
+    unsigned total = 0;
+    for (const auto& [handle, document] : documents_) total += document->acquiredPages();
+    return total;
+}
+
+ErrorCode Documents::acquire(Document document, std::int32_t number, Page* out) {
+    OpenDocument* open = find(document);
+    if (open == nullptr) {
+        Host::current().noteViolation("DocModelAcquirePage with a document the viewer does not know");
+        return kErrorBadArgument;
+    }
+    if (!open->hasPage(number)) return kErrorNoSuchPage;
+    PageRecord& page = open->pageRecord(number);
+    ++page.acquired;
+    Page handle = reinterpret_cast<Page>(&page);
+    pages_[handle] = &page;
+    *out = handle;
+    return 0;
+}
+
+void Documents::release(Page page) {
+    PageRecord* record = findPage(page);
+    if (record == nullptr) {
+        Host::current().noteViolation("DocModelReleasePage of a page the viewer did not hand out");
+    } else if (record->acquired == 0) {
+        Host::current().noteViolation("DocModelReleasePage of a page that is not acquired");
+    } else {
+        --record->acquired;
+    }
+}
+
+ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ranges,
+                            std::uint32_t count, std::uint16_t version, TextSelection* out) {
+    PageRecord* record = findPage(page);
+    if (record == nullptr || record->acquired == 0) {
+        Host::current().noteViolation("a selection on a page that is not acquired");
+        return kErrorBadArgument;
+    }
+    if (ranges == nullptr && count != 0) {
+        Host::current().noteViolation("a selection of ranges without an array");
+        return kErrorBadArgument;
+    }
+    if (unit == Selection::Unit::kWords && !record->document->canMakeWordFinder(version)) {
+        return kErrorNoWordFinder;
+    }
+    Selection* selection = record->document->select(*record, unit, ranges, count, version);
+    TextSelection handle = nullptr;
+    if (selection != nullptr) {
+        handle = reinterpret_cast<TextSelection>(selection);
+        selections_[handle] = selection;
+    }
+    *out = handle;
+    return 0;
+}
+
+ErrorCode Documents::selectionPage(TextSelection selection, std::int32_t* out) const {
+    Selection* found = findSelection(selection);
+    if (found == nullptr) {
+        Host::current().noteViolation("DocModelSelectionGetPage of a selection the viewer did not make");
+        return kErrorBadArgument;
+    }
+    *out = found->page;
+    return 0;
+}
+
+ErrorCode Documents::selectionBounds(TextSelection selection, FixedRect* out) const {
+    Selection* found = findSelection(selection);
+    if (found == nullptr || out == nullptr) {
+        Host::current().noteViolation("DocModelSelectionGetBounds of an unknown selection or into null");
+        return kErrorBadArgument;
+    }
+    *out = found->bounds;
+    return 0;
+}
+
+Documents& Host::documents() {
+    if (!documents_) documents_ = std::make_shared<Documents>();
+    return *documents_;
+}
+
+}  // namespace orvhost

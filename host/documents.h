@@ -1,0 +1,163 @@
+// The reference viewer's document model: documents with pages, each page's
+// words in reading order, each word's characters with their boxes in page
+// space (16.16 fixed point, y up, origin at the page's bottom left); pages
+// acquired and released with counting; word and character selections built
+// from HitRange arrays exactly as a plug-in hands them in.
+//
+// Where the content comes from is one interface, DocumentSource. Synthetic
+// documents, which tests describe in a few lines, lay their words out on a
+// grid; a source that reads real files can stand beside them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace orvhost {
+
+// Raised for a page number the document does not have. A plug-in meets it at
+// run time (a highlight file may name any page), so it is not a violation.
+inline constexpr ErrorCode kErrorNoSuchPage = 0x5047;
+// Raised for a word range counted with a word-finder version the document
+// cannot make.
+inline constexpr ErrorCode kErrorNoWordFinder = 0x5746;
+
+struct WordLayout {
+    std::string text;
+    std::vector<FixedRect> chars;  // one box per character of text
+};
+
+struct PageLayout {
+    Fixed width = 0;
+    Fixed height = 0;
+    std::vector<WordLayout> words;  // in reading order
+};
+
+// The content of a document, page by page.
+class DocumentSource {
+public:
+    virtual ~DocumentSource() = default;
+    virtual std::int32_t pageCount() const = 0;
+    // 0 <= number < pageCount().
+    virtual const PageLayout& page(std::int32_t number) const = 0;
+};
+
+// A document described in a few lines. Each page's text is split into words
+// at white space; the words are laid out left to right in fixed cells, one
+// empty cell between words, wrapping to the next line before a word that
+// would cross the right margin. Sizes are in whole points.
+struct SyntheticDocument {
+    std::vector<std::string> pages;
+    std::int32_t pageWidth = 612;
+    std::int32_t pageHeight = 792;
+    std::int32_t margin = 72;      // left, right and top
+    std::int32_t charWidth = 6;
+    std::int32_t charHeight = 10;
+    std::int32_t lineHeight = 12;  // from one line's top to the next one's
+    // The versions of the word finder the document can make.
+    std::set<std::uint16_t> wordFinderVersions = {1, 2};
+};
+
+std::unique_ptr<DocumentSource> LayOutSynthetic(const SyntheticDocument& description);
+
+// "w1 w2 ... wn": a page of n distinct words.
+std::string NumberedWords(int count, const std::string& stem = "w");
+
+class OpenDocument;
+
+// A selection the document model built. It belongs to its document and is
+// freed with it.
+struct Selection {
+    enum class Unit { kWords, kCharacters };
+    OpenDocument* document = nullptr;
+    std::int32_t page = 0;
+    Unit unit = Unit::kWords;
+    std::uint16_t wordFinderVersion = 0;  // word selections only
+    std::vector<HitRange> ranges;         // as handed in
+    // Indices of the selected words, or of the selected characters counted
+    // across the page's words in reading order, ascending, each once.
+    std::vector<std::uint32_t> selected;
+    std::vector<FixedRect> boxes;  // the selected characters' boxes
+    FixedRect bounds{};            // left, bottom, right, top of the boxes
+
+    // The selected words, or characters, joined by single spaces (words) or
+    // as they stand (characters).
+    std::string text() const;
+};
+
+// A page handle. One per page of an open document; acquiring counts up,
+// releasing counts down.
+struct PageRecord {
+    OpenDocument* document = nullptr;
+    std::int32_t number = 0;
+    unsigned acquired = 0;
+};
+
+class OpenDocument {
+public:
+    OpenDocument(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions);
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+
+    Document handle() { return reinterpret_cast<Document>(this); }
+    const DocumentSource& source() const { return *source_; }
+    std::int32_t pageCount() const { return source_->pageCount(); }
+    bool hasPage(std::int32_t number) const { return number >= 0 && number < pageCount(); }
+    bool canMakeWordFinder(std::uint16_t version) const { return versions_.count(version) != 0; }
+
+    // How many times page `number` is acquired now, and all pages together.
+    unsigned acquiredCount(std::int32_t number) const;
+    unsigned acquiredPages() const;
+    const std::vector<std::unique_ptr<Selection>>& selections() const { return selections_; }
+
+    PageRecord& pageRecord(std::int32_t number);
+    // The selection of the ranges clipped to the page, or null when nothing
+    // of the page is in them; the document keeps what it returns.
+    Selection* select(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
+                      std::uint32_t count, std::uint16_t version);
+
+private:
+    std::unique_ptr<DocumentSource> source_;
+    std::set<std::uint16_t> versions_;
+    std::map<std::int32_t, std::unique_ptr<PageRecord>> pages_;
+    std::vector<std::unique_ptr<Selection>> selections_;
+};
+
+// The open documents of a Host, and the handles it has given out for them.
+class Documents {
+public:
+    Document open(const SyntheticDocument& description);
+    Document open(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions);
+    // Frees the document with its pages and selections.
+    void close(Document document);
+
+    // Null for a handle the model did not give out (or no longer knows).
+    OpenDocument* find(Document document) const;
+    PageRecord* findPage(Page page) const;
+    Selection* findSelection(TextSelection selection) const;
+    OpenDocument& get(Document document) const;  // a test's shorthand; aborts on an unknown one
+
+    // Pages acquired and not yet released, over every open document.
+    unsigned acquiredPages() const;
+
+    // The entries' work, returning the code to raise (0 for none) so that
+    // the entries raise with nothing of theirs alive.
+    ErrorCode acquire(Document document, std::int32_t number, Page* out);
+    void release(Page page);
+    ErrorCode select(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
+                     std::uint16_t version, TextSelection* out);
+    ErrorCode selectionPage(TextSelection selection, std::int32_t* out) const;
+    ErrorCode selectionBounds(TextSelection selection, FixedRect* out) const;
+
+private:
+    std::map<Document, std::unique_ptr<OpenDocument>> documents_;
+    std::map<Page, PageRecord*> pages_;
+    std::map<TextSelection, Selection*> selections_;
+};
+
+}  // namespace orvhost

@@ -1,0 +1,226 @@
+#include "host/views.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace orvhost {
+namespace {
+
+Fixed Saturate(std::int64_t value) {
+    return static_cast<Fixed>(std::clamp<std::int64_t>(value, std::numeric_limits<Fixed>::min(),
+                                                       std::numeric_limits<Fixed>::max()));
+}
+
+std::int64_t Times(Fixed a, Fixed b) { return (static_cast<std::int64_t>(a) * b) >> 16; }
+
+std::int32_t Floor(std::int64_t fixed) { return static_cast<std::int32_t>(fixed >> 16); }
+std::int32_t Ceiling(std::int64_t fixed) { return static_cast<std::int32_t>((fixed + 0xFFFF) >> 16); }
+
+[[noreturn]] void Abort(const char* what) {
+    std::fprintf(stderr, "reference viewer: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+// ---- Page views -----------------------------------------------------------------
+
+Fixed PageViewRecord::pageHeight() const {
+    OpenDocument* document = Host::current().documents().find(docView_.document());
+    if (document == nullptr || !document->hasPage(page_)) return 0;
+    return document->source().page(page_).height;
+}
+
+FixedMatrix PageViewRecord::matrix() const {
+    const std::int64_t left = std::int64_t{originX_} * kFixedOne;
+    const std::int64_t top = std::int64_t{originY_} * kFixedOne;
+    return {zoom_, 0, 0, Saturate(-std::int64_t{zoom_}), Saturate(left),
+            Saturate(top + Times(zoom_, pageHeight()))};
+}
+
+DeviceRect PageViewRecord::toDevice(const FixedRect& box) const {
+    const FixedMatrix m = matrix();
+    const std::int64_t x0 = Times(m.a, box.x0) + Times(m.c, box.y0) + m.h;
+    const std::int64_t y0 = Times(m.b, box.x0) + Times(m.d, box.y0) + m.v;
+    const std::int64_t x1 = Times(m.a, box.x1) + Times(m.c, box.y1) + m.h;
+    const std::int64_t y1 = Times(m.b, box.x1) + Times(m.d, box.y1) + m.v;
+    return {Floor(std::min(x0, x1)), Floor(std::min(y0, y1)), Ceiling(std::max(x0, x1)),
+            Ceiling(std::max(y0, y1))};
+}
+
+void PageViewRecord::setAperture(const DeviceRect& aperture) {
+    aperture_ = aperture;
+    setOrigin(aperture.left, aperture.top);
+}
+
+void PageViewRecord::setZoom(Fixed zoom) {
+    zoom_ = zoom;
+    setOrigin(aperture_.left, aperture_.top);
+}
+
+void PageViewRecord::setOrigin(std::int32_t x, std::int32_t y) {
+    originX_ = x;
+    originY_ = y;
+}
+
+void PageViewRecord::clearRecord() {
+    pagesShown_.clear();
+    scrolls_.clear();
+    drawn_.clear();
+    invalidated_.clear();
+    colorsSet_.clear();
+    bracketsOpened_ = 0;
+}
+
+ErrorCode PageViewRecord::goToPage(std::int32_t number) {
+    OpenDocument* document = Host::current().documents().find(docView_.document());
+    if (document == nullptr) {
+        Host::current().noteViolation("ViewerPageViewGoToPage on a view of a closed document");
+        return kErrorBadArgument;
+    }
+    if (!document->hasPage(number)) return kErrorNoSuchPage;
+    // Another page is shown from its top left corner; the page shown keeps
+    // its scroll.
+    if (number != page_) {
+        page_ = number;
+        setOrigin(aperture_.left, aperture_.top);
+    }
+    pagesShown_.push_back(number);
+    return 0;
+}
+
+void PageViewRecord::scrollTo(std::int16_t x, std::int16_t y) {
+    // The content at device point (x, y) moves to the aperture's top left.
+    // Scrolling is not limited to the page.
+    originX_ += aperture_.left - x;
+    originY_ += aperture_.top - y;
+    scrolls_.emplace_back(x, y);
+}
+
+void PageViewRecord::beginUpdate() {
+    ++updateDepth_;
+    ++bracketsOpened_;
+}
+
+void PageViewRecord::endUpdate() {
+    if (updateDepth_ == 0) {
+        Host::current().noteViolation("ViewerPageViewEndUpdate without an open update bracket");
+        return;
+    }
+    --updateDepth_;
+}
+
+void PageViewRecord::changeColor(const ViewerColor& color) {
+    color_ = color;
+    colorsSet_.push_back(color);
+}
+
+Selection* PageViewRecord::ownSelection(TextSelection selection) const {
+    Documents& documents = Host::current().documents();
+    Selection* found = documents.findSelection(selection);
+    if (found == nullptr || found->document != documents.find(docView_.document())) return nullptr;
+    return found;
+}
+
+ErrorCode PageViewRecord::draw(TextSelection selection) {
+    Selection* found = ownSelection(selection);
+    if (found == nullptr) {
+        Host::current().noteViolation("ViewerPageViewDrawSelection of a selection not of the view's document");
+        return kErrorBadArgument;
+    }
+    drawn_.push_back({selection, found->page, color_});
+    return 0;
+}
+
+ErrorCode PageViewRecord::invalidate(TextSelection selection) {
+    Selection* found = ownSelection(selection);
+    if (found == nullptr) {
+        Host::current().noteViolation("ViewerPageViewInvalidateSelection of a selection not of the view's document");
+        return kErrorBadArgument;
+    }
+    invalidated_.push_back({selection, false, toDevice(found->bounds)});
+    return 0;
+}
+
+void PageViewRecord::invalidate(const DeviceRect* area) {
+    if (area == nullptr) {
+        invalidated_.push_back({nullptr, true, aperture_});
+    } else {
+        invalidated_.push_back({nullptr, false, *area});
+    }
+}
+
+// ---- Document views ---------------------------------------------------------------
+
+DocViewRecord::DocViewRecord(Document document, bool withPageView) : document_(document) {
+    if (withPageView) pageView_ = std::make_unique<PageViewRecord>(*this);
+}
+
+DocView Views::open(Document document, bool withPageView) {
+    if (Host::current().documents().find(document) == nullptr) {
+        Abort("a test opened a view of a document that is not open");
+    }
+    auto record = std::make_unique<DocViewRecord>(document, withPageView);
+    DocView handle = record->handle();
+    if (PageViewRecord* pageView = record->pageView()) pageViews_[pageView->handle()] = pageView;
+    views_[handle] = std::move(record);
+    return handle;
+}
+
+void Views::close(DocView view) {
+    DocViewRecord* record = find(view);
+    if (record == nullptr) {
+        Host::current().noteViolation("closing a document view the viewer does not know");
+        return;
+    }
+    if (PageViewRecord* pageView = record->pageView()) pageViews_.erase(pageView->handle());
+    views_.erase(view);
+}
+
+DocViewRecord* Views::find(DocView view) const {
+    auto found = views_.find(view);
+    return found == views_.end() ? nullptr : found->second.get();
+}
+
+PageViewRecord* Views::findPageView(PageView pageView) const {
+    auto found = pageViews_.find(pageView);
+    return found == pageViews_.end() ? nullptr : found->second;
+}
+
+PageViewRecord& Views::pageView(DocView view) const {
+    DocViewRecord* record = find(view);
+    if (record == nullptr || record->pageView() == nullptr) {
+        Abort("a test asked for the page view of a view that has none");
+    }
+    return *record->pageView();
+}
+
+int Views::openBrackets() const {
+    int open = 0;
+    for (const auto& [handle, pageView] : pageViews_) open += pageView->updateDepth();
+    return open;
+}
+
+ErrorCode Views::docViewFor(DocView view, const char* entry, DocViewRecord** out) const {
+    *out = find(view);
+    if (*out != nullptr) return 0;
+    Host::current().noteViolation(std::string(entry) + " with a document view the viewer does not know");
+    return kErrorBadArgument;
+}
+
+ErrorCode Views::pageViewFor(PageView pageView, const char* entry, PageViewRecord** out) const {
+    *out = findPageView(pageView);
+    if (*out != nullptr) return 0;
+    Host::current().noteViolation(std::string(entry) + " with a page view the viewer does not know");
+    return kErrorBadArgument;
+}
+
+Views& Host::views() {
+    if (!views_) views_ = std::make_shared<Views>();
+    return *views_;
+}
+
+}  // namespace orvhost
