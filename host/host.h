@@ -116,6 +116,18 @@ public:
     const std::vector<std::string>& debuggerOutput() const { return debugger_; }
     void captureDebuggerText(const char* text) { debugger_.emplace_back(text); }
 
+    // ---- Language and preferences ----------------------------------------
+    // The code ViewerGetLanguage writes, cut to three bytes ("ENU" unless set).
+    void setLanguage(std::string code) { language_ = std::move(code); }
+    // The text ViewerGetPreferenceText hands out for (section, key): these
+    // bytes, zeros included, then one zero byte. Names match exactly.
+    void setPreference(const std::string& section, const std::string& key, std::string value) {
+        preferences_[{section, key}] = std::move(value);
+    }
+    void removePreference(const std::string& section, const std::string& key) {
+        preferences_.erase({section, key});
+    }
+
     // ---- Loader -----------------------------------------------------------
     // Opens a plug-in module by path; null when it cannot be loaded or has no
     // PlugInMain (the reason is in loadError()). Several can be open at once.
@@ -179,6 +191,8 @@ public:
     ErrorCode raiseCode_ = 0;
 
     std::vector<std::string> debugger_;
+    std::string language_ = "ENU";
+    std::map<std::pair<std::string, std::string>, std::string> preferences_;
     std::vector<std::unique_ptr<PluginModule>> modules_;
     std::string loadError_;
 

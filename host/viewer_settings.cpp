@@ -2,12 +2,43 @@
 //
 // An entry whose behaviour the reference viewer does not have yet raises
 // kErrorNotProvided, so no test can pass on an invented answer.
+#include <algorithm>
+#include <cstring>
+
 #include "host/entries.h"
 
 namespace orvhost::entries {
 
-void ORVANNE_CALL ViewerGetLanguage(char*) { NotProvided(); }
-char* ORVANNE_CALL ViewerGetPreferenceText(const char*, const char*) { NotProvided(); }
+void ORVANNE_CALL ViewerGetLanguage(char* code) {
+    Host& host = Host::current();
+    if (code == nullptr) {
+        host.noteViolation("ViewerGetLanguage without a buffer");
+        return;
+    }
+    // The plug-in's buffer holds four bytes.
+    std::size_t length = std::min<std::size_t>(host.language_.size(), 3);
+    std::memcpy(code, host.language_.data(), length);
+    code[length] = '\0';
+}
+
+char* ORVANNE_CALL ViewerGetPreferenceText(const char* section, const char* key) {
+    Host& host = Host::current();
+    if (section == nullptr || key == nullptr) {
+        host.noteViolation("ViewerGetPreferenceText without a section or a key");
+        return nullptr;
+    }
+    auto found = host.preferences_.find({section, key});
+    if (found == host.preferences_.end()) return nullptr;
+    const std::string& value = found->second;
+    // From the allocator the plug-in frees it with, exactly as long as the
+    // value and its zero byte, so a read past its end is caught.
+    auto* text = static_cast<char*>(UtilityAlloc(static_cast<std::uint32_t>(value.size() + 1)));
+    if (text == nullptr) return nullptr;
+    std::memcpy(text, value.data(), value.size());
+    text[value.size()] = '\0';
+    return text;
+}
+
 std::uint32_t ORVANNE_CALL ViewerGetModifierKeys() { NotProvided(); }
 
 }  // namespace orvhost::entries

@@ -16,19 +16,37 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <winver.h>
 
 namespace lumiver::platform {
 using NativeModule = HMODULE;
+using Dword = DWORD;
+using GlobalHandle = HGLOBAL;
+using FixedFileInfo = VS_FIXEDFILEINFO;
 inline NativeModule ToNative(void* module) { return static_cast<HMODULE>(module); }
 }  // namespace lumiver::platform
 
 #else  // the stand-in
 
+#include <cstddef>
+
+#include "platform/resource_format.h"
+
 namespace lumiver::platform {
 // A module is named by the address it is loaded at, as on Windows.
 using NativeModule = void*;
+using Dword = std::uint32_t;
+using GlobalHandle = void*;
 inline NativeModule ToNative(void* module) { return module; }
+
+// Seen only by tests: how many global memory blocks are allocated and not
+// yet freed, and a way to make the n-th GlobalAlloc from now fail (1 = the
+// next one; 0 stops failing).
+std::size_t GlobalBlocksLive();
+void FailGlobalAlloc(unsigned n);
 }  // namespace lumiver::platform
+
+using VS_FIXEDFILEINFO = lumiver::platform::FixedFileInfo;
 
 // Reason codes of the library entry.
 inline constexpr std::uint32_t DLL_PROCESS_DETACH = 0;
@@ -43,8 +61,52 @@ int DisableThreadLibraryCalls(void* module);
 void OutputDebugStringA(const char* text);
 
 // Copies the file path of the module loaded at `module` (the main program for
-// null) into the buffer, cut to size - 1 characters and terminated. Returns
-// the number of characters copied, or 0 when the module is unknown.
+// null) into the buffer. Returns its length, or 0 when the module is unknown.
+// A path that does not fit is cut to size - 1 characters and terminated, and
+// the result is then size, as Windows reports a cut name.
 std::uint32_t GetModuleFileNameA(void* module, char* buffer, std::uint32_t size);
+
+// Loads the shared object at `path` and answers its module, the address it is
+// loaded at; null when it cannot be loaded. Loading a module again answers
+// the same module and needs one more FreeLibrary.
+void* LoadLibraryA(const char* path);
+int FreeLibrary(void* module);
+
+// Resources are read from the module's resource note (platform/resource_format.h).
+//
+// Copies string `id` of the module into the buffer, cut to size - 1
+// characters and terminated, and returns the number of characters copied.
+// A missing string gives 0 and an empty buffer; a size of 0 or below gives 0
+// and writes nothing.
+int LoadStringA(void* module, unsigned id, char* buffer, int size);
+
+// The version information of the file at `path`, read without loading it.
+// The size of its block, 0 when the file has none; *handle is set to 0.
+std::uint32_t GetFileVersionInfoSizeA(const char* path, std::uint32_t* handle);
+// Copies the block into data; 0 when the file has none or `size` is smaller
+// than the block.
+int GetFileVersionInfoA(const char* path, std::uint32_t handle, std::uint32_t size, void* data);
+// Answers the fixed file information (a VS_FIXEDFILEINFO) for the root block
+// "\\" of a block GetFileVersionInfoA filled; any other sub-block gives 0.
+int VerQueryValueA(const void* block, const char* subBlock, void** buffer, unsigned* length);
+
+// A resource named by a type and a name text (numbered names are not
+// supported); null when the module has none.
+void* FindResourceA(void* module, const char* name, const char* type);
+void* LoadResource(void* module, void* resource);
+void* LockResource(void* loaded);
+std::uint32_t SizeofResource(void* module, void* resource);
+
+// Global memory. Every block is handled as a movable one: the handle is not
+// the address of the data, which GlobalLock gives.
+inline constexpr std::uint32_t GMEM_FIXED = 0x0000;
+inline constexpr std::uint32_t GMEM_MOVEABLE = 0x0002;
+inline constexpr std::uint32_t GMEM_ZEROINIT = 0x0040;
+void* GlobalAlloc(std::uint32_t flags, std::size_t bytes);
+void* GlobalLock(void* block);
+// Nonzero while the block stays locked.
+int GlobalUnlock(void* block);
+// Null when the block was freed, else the handle.
+void* GlobalFree(void* block);
 
 #endif

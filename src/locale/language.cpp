@@ -1,0 +1,124 @@
+#include "locale/language.h"
+
+#include <cstring>
+
+#include "locale/bomtext.h"
+#include "locale/preferences.h"
+#include "platform/platform.h"
+
+namespace lumiver {
+
+ModuleHandle gLanguageModule;
+Bool16 gLanguageChosen;
+
+namespace {
+
+constexpr std::uint32_t kCodeSize = 4;
+
+// The code becomes part of a file path, and it may come from a preference:
+// only letters and digits keep it from naming anything outside the
+// plug-in's folder.
+bool IsCodeCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool IsPathSeparator(char c) {
+#if defined(_WIN32)
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+ModuleHandle CurrentLanguageModule() { return gLanguageChosen != 0 ? gLanguageModule : gModuleInstance; }
+
+}  // namespace
+
+Bool16 LanguageCandidatePath(char* path, const char* code) {
+    // Each test reads the next byte only after the one before it was a
+    // letter or digit, so a short code is never read past its end.
+    if (code == nullptr || !IsCodeCharacter(code[0]) || !IsCodeCharacter(code[1]) ||
+        !IsCodeCharacter(code[2]) || code[3] != '\0') {
+        return kFalse;
+    }
+    const std::size_t length = std::strlen(path);
+    // Only a full stop in the file name starts an extension; one in a folder
+    // name would put the candidate outside the plug-in's folder.
+    std::size_t cut = length;
+    for (std::size_t i = length; i > 0; --i) {
+        if (path[i - 1] == '.') {
+            cut = i;
+            break;
+        }
+        if (IsPathSeparator(path[i - 1])) break;
+    }
+    if (cut + kCodeSize > kModulePathSize) return kFalse;
+    std::memcpy(path + cut, code, kCodeSize);
+    return kTrue;
+}
+
+Bool16 LanguageModuleAcceptable(const char* path) {
+    platform::Dword ignored = 0;
+    const platform::Dword size = GetFileVersionInfoSizeA(path, &ignored);
+    if (size == 0) return kFalse;
+    platform::GlobalHandle block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block == nullptr) return kFalse;
+    Bool16 accepted = kFalse;
+    void* data = GlobalLock(block);
+    if (data != nullptr) {
+        void* info = nullptr;
+        unsigned length = 0;
+        if (GetFileVersionInfoA(path, 0, size, data) != 0 && VerQueryValueA(data, "\\", &info, &length) != 0 &&
+            info != nullptr && length >= sizeof(platform::FixedFileInfo)) {
+            const auto* fixed = static_cast<const platform::FixedFileInfo*>(info);
+            accepted = (fixed->dwFileVersionMS & 0xFFFF0000u) == kAcceptedMajorVersion << 16 ? kTrue : kFalse;
+        }
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    return accepted;
+}
+
+void LanguageOverride(char* code) {
+    PreferenceContext* context = PreferenceContextOpen();
+    PreferenceSetSection(context, "General");
+    char value[kCodeSize] = {};
+    if (PreferenceRead(context, "Language", kPreferenceNoIndex, "s", value, kCodeSize) != 0) {
+        BomTextCopy(code, value);
+    }
+    PreferenceContextClose(context);
+}
+
+Bool16 LanguageModuleChoose() {
+    if (gLanguageChosen != 0) return kTrue;
+
+    char path[kModulePathSize];
+    const platform::Dword length = GetModuleFileNameA(platform::ToNative(gModuleInstance), path, kModulePathSize);
+    if (length == 0) return kFalse;
+
+    // Zeroed first and terminated after, so that a code the viewer leaves
+    // unterminated is never read beyond its four bytes.
+    char code[kCodeSize] = {};
+    ViewerGetLanguage(code);
+    code[kCodeSize - 1] = '\0';
+    LanguageOverride(code);
+
+    ModuleHandle chosen = nullptr;
+    // A name as long as the buffer was cut: no candidate can be built from it.
+    if (BomTextCompare(code, kOwnLanguageCode) != 0 && length < kModulePathSize &&
+        LanguageCandidatePath(path, code) != 0 && LanguageModuleAcceptable(path) != 0) {
+        chosen = LoadLibraryA(path);
+    }
+    gLanguageModule = chosen != nullptr ? chosen : gModuleInstance;
+    gLanguageChosen = kTrue;
+    return kTrue;
+}
+
+char* ResourceStringLoad(std::uint16_t id, char* buffer, std::uint16_t size) {
+    if (size == 0) return nullptr;
+    if (LoadStringA(platform::ToNative(CurrentLanguageModule()), id, buffer, size) > 0) return buffer;
+    if (LoadStringA(platform::ToNative(gModuleInstance), id, buffer, size) > 0) return buffer;
+    return nullptr;
+}
+
+}  // namespace lumiver

@@ -1,0 +1,5 @@
+// The plug-in module's resources outside Windows: the same list as
+// resources/lumiver.rc, laid out as the resource note the platform stand-in
+// reads. Linked into the module only.
+#include "resources/lumiver_resources.h"
+#include "resources/resource_note.h"

@@ -1,0 +1,160 @@
+// The resources of the built module and of the built language resource
+// modules, read the way the viewer and the plug-in read them: the string
+// table, the description ids the viewer reads, and the version information.
+// On Windows these are the system's own resource calls; elsewhere the
+// platform stand-in's, which must serve the same data.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lumiver_test.h"
+#include "platform/platform.h"
+
+namespace {
+
+using lumiver::platform::ToNative;
+using lumiver_test::HostTest;
+using lumiver_test::NativePath;
+
+std::string LoadText(void* module, unsigned id, int size = 300) {
+    // Beyond the buffer given, a terminator of the test's own.
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\x7F');
+    buffer.back() = '\0';
+    int count = LoadStringA(ToNative(module), id, buffer.data(), size);
+    EXPECT_EQ(static_cast<std::size_t>(count), std::strlen(buffer.data())) << "id " << id;
+    return buffer.data();
+}
+
+struct FileVersion {
+    bool found = false;
+    std::uint32_t ms = 0, ls = 0;
+};
+
+FileVersion ReadFileVersion(const std::string& path) {
+    FileVersion out;
+    lumiver::platform::Dword handle = 0;
+    lumiver::platform::Dword size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0) return out;
+    std::vector<char> block(size);
+    if (GetFileVersionInfoA(path.c_str(), 0, size, block.data()) == 0) return out;
+    void* info = nullptr;
+    unsigned length = 0;
+    if (VerQueryValueA(block.data(), "\\", &info, &length) == 0) return out;
+    EXPECT_EQ(length, sizeof(lumiver::platform::FixedFileInfo));
+    const auto* fixed = static_cast<const lumiver::platform::FixedFileInfo*>(info);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    out.found = true;
+    out.ms = fixed->dwFileVersionMS;
+    out.ls = fixed->dwFileVersionLS;
+    return out;
+}
+
+class ModuleResources : public HostTest {
+protected:
+    void SetUp() override {
+        module = host.openModule(lumiver_test::ModulePath());
+        ASSERT_NE(module, nullptr) << host.loadError();
+    }
+    void TearDown() override {
+        host.closeModule(module);
+        HostTest::TearDown();
+    }
+    orvhost::PluginModule* module = nullptr;
+};
+
+TEST_F(ModuleResources, TheStringTableHoldsEveryTextAndNoOther) {
+    const struct {
+        unsigned id;
+        const char* text;
+    } strings[] = {
+        {0, "B10"},
+        {1, "ENU"},
+        {2, "Lumiver"},
+        {3, "The Orvanne Lumiver plug-in allows users to see search highlights from web searches in PDF files in "
+            "their web browser."},
+        {7, "Plug-ins required for loading: TQN"},
+        {10, "Orvanne Lumiver Plug-In Version 7.0.0"},
+        {11, "Jumps to the previous highlight"},
+        {12, "Jumps to the next highlight"},
+        {13, "Yes"},
+        {14, "No"},
+        {15, "The highlights for this document may be incorrect because of incompatible version of Orvanne. "
+             "Display highlights anyway?"},
+        {20, "All Files"},
+    };
+    for (unsigned id = 0; id <= 40; ++id) {
+        const char* expected = "";
+        for (const auto& s : strings) {
+            if (s.id == id) expected = s.text;
+        }
+        EXPECT_EQ(LoadText(module->instance(), id), expected) << "string " << id;
+    }
+}
+
+TEST_F(ModuleResources, LoadStringCutsToTheBufferAndCountsWhatItCopied) {
+    const struct {
+        int size;
+        const char* text;
+    } cases[] = {
+        {1, ""}, {2, "J"}, {10, "Jumps to "}, {31, "Jumps to the previous highligh"},
+        {32, "Jumps to the previous highlight"}, {130, "Jumps to the previous highlight"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadText(module->instance(), 11, c.size), c.text) << "size " << c.size;
+    }
+}
+
+TEST_F(ModuleResources, TheDescriptionIdsAreTwelveWords) {
+    void* instance = module->instance();
+    auto resource = FindResourceA(ToNative(instance), "ID_ABOUT_DATA", "ABBX");
+    ASSERT_NE(resource, nullptr);
+    ASSERT_EQ(SizeofResource(ToNative(instance), resource), 24u);
+    auto loaded = LoadResource(ToNative(instance), resource);
+    ASSERT_NE(loaded, nullptr);
+    const void* data = LockResource(loaded);
+    ASSERT_NE(data, nullptr);
+    std::uint16_t ids[12];
+    std::memcpy(ids, data, sizeof ids);
+    EXPECT_EQ(std::vector<std::uint16_t>(ids, ids + 12),
+              (std::vector<std::uint16_t>{2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19}));
+    EXPECT_EQ(FindResourceA(ToNative(instance), "ID_ABOUT_DATA", "ABBY"), nullptr);
+}
+
+TEST(ModuleVersions, EachModuleCarriesItsFileVersion) {
+    const struct {
+        std::string path;
+        std::uint32_t ms, ls;
+    } cases[] = {
+        {lumiver_test::ModulePath(), 0x00070000u, 0x00000000u},
+        {NativePath(LUMIVER_LANGUAGE_DEU_V7), 0x00070002u, 0x00010000u},
+        {NativePath(LUMIVER_LANGUAGE_DEU_V6), 0x00060009u, 0x00000000u},
+        {NativePath(LUMIVER_LANGUAGE_DEU_V8), 0x00080000u, 0x00000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileVersion version = ReadFileVersion(c.path);
+        ASSERT_TRUE(version.found);
+        EXPECT_EQ(version.ms, c.ms);
+        EXPECT_EQ(version.ls, c.ls);
+    }
+    EXPECT_FALSE(ReadFileVersion(NativePath(LUMIVER_SOURCE_DIR "/README.md")).found);
+}
+
+TEST(LanguageResourceModules, CarryTheTranslatedTextsAndLackThePrevTooltip) {
+    const std::string path = NativePath(LUMIVER_LANGUAGE_DEU_V7);
+    void* german = LoadLibraryA(path.c_str());
+    ASSERT_NE(german, nullptr);
+    EXPECT_EQ(LoadText(german, 1), "DEU");
+    EXPECT_EQ(LoadText(german, 11), "");
+    EXPECT_EQ(LoadText(german, 12), "Springt zur naechsten Markierung");
+    EXPECT_EQ(LoadText(german, 13), "Ja");
+    EXPECT_EQ(LoadText(german, 14), "Nein");
+    // Loading it again answers the same module.
+    void* again = LoadLibraryA(path.c_str());
+    EXPECT_EQ(again, german);
+    EXPECT_NE(FreeLibrary(ToNative(again)), 0);
+    EXPECT_NE(FreeLibrary(ToNative(german)), 0);
+    EXPECT_EQ(LoadLibraryA(NativePath(LUMIVER_SOURCE_DIR "/README.md").c_str()), nullptr);
+}
+
+}  // namespace
