@@ -13,16 +13,8 @@ using lumiver_test::HostTest;
 using orvhost::PluginModule;
 using orvhost::TableRequest;
 
-class ModuleLoad : public HostTest {
+class ModuleLoad : public lumiver_test::ModuleTest {
 protected:
-    void SetUp() override {
-        module = host.openModule(lumiver_test::ModulePath());
-        ASSERT_NE(module, nullptr) << host.loadError();
-    }
-    void TearDown() override {
-        host.closeModule(module);
-        HostTest::TearDown();
-    }
 
     // Runs PlugInMain and set-up with a well-formed record; the set-up result.
     std::optional<Bool16> setUp() {
@@ -43,7 +35,6 @@ protected:
         return out;
     }
 
-    PluginModule* module = nullptr;
     SetupRecord record{};
 };
 

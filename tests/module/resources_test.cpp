@@ -49,18 +49,7 @@ FileVersion ReadFileVersion(const std::string& path) {
     return out;
 }
 
-class ModuleResources : public HostTest {
-protected:
-    void SetUp() override {
-        module = host.openModule(lumiver_test::ModulePath());
-        ASSERT_NE(module, nullptr) << host.loadError();
-    }
-    void TearDown() override {
-        host.closeModule(module);
-        HostTest::TearDown();
-    }
-    orvhost::PluginModule* module = nullptr;
-};
+using ModuleResources = lumiver_test::ModuleTest;
 
 TEST_F(ModuleResources, TheStringTableHoldsEveryTextAndNoOther) {
     const struct {

@@ -30,6 +30,16 @@ void BindCoreToHost(orvhost::Host& host) {
     host.clearLog();
 }
 
+void ModuleTest::SetUp() {
+    module = host.openModule(ModulePath());
+    ASSERT_NE(module, nullptr) << host.loadError();
+}
+
+void ModuleTest::TearDown() {
+    host.closeModule(module);
+    HostTest::TearDown();
+}
+
 void HostTest::TearDown() {
     EXPECT_EQ(host.liveBlocks(), expectedLiveBlocks) << "blocks left allocated";
     EXPECT_TRUE(host.violations().empty()) << "first violation: "

@@ -33,6 +33,14 @@ protected:
     orvhost::Host host;
 };
 
+// A HostTest with the built module opened (not yet loaded) by the host.
+class ModuleTest : public HostTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    orvhost::PluginModule* module = nullptr;
+};
+
 // A HostTest with the core bound to the host.
 class CoreTest : public HostTest {
 protected:

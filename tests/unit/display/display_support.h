@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/highlights.h"
+#include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
 #include "host/documents.h"
@@ -17,12 +18,6 @@
 #include "lumiver_test.h"
 
 namespace lumiver::test {
-
-struct Hit {
-    std::int32_t page;
-    std::uint16_t position;
-    std::uint16_t length;
-};
 
 // 600 words a page, "p<page>w1" to "p<page>w600", 11 to 15 to a line, lines
 // 12 points apart from device y 72 at zoom 1: the first 27 lines (to about

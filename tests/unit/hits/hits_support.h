@@ -7,34 +7,11 @@
 #include <ostream>
 #include <vector>
 
+#include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "host/host.h"
 
 namespace lumiver::test {
-
-struct Hit {
-    std::int32_t page;
-    std::uint16_t position;
-    std::uint16_t length;
-    bool operator==(const Hit&) const = default;
-};
-
-inline void PrintTo(const Hit& hit, std::ostream* os) {
-    *os << "{page " << hit.page << ", " << hit.position << ", " << hit.length << "}";
-}
-
-// Every hit, entry by entry, as HighlightListGetHit hands them out.
-inline std::vector<Hit> ReadHits(const HighlightList* list) {
-    std::vector<Hit> hits;
-    for (std::uint32_t i = 0; i < HighlightListGetPageCount(list); ++i) {
-        Hit hit{};
-        for (std::uint16_t j = 0; HighlightListGetHit(list, i, j, &hit.page, &hit.position, &hit.length);
-             ++j) {
-            hits.push_back(hit);
-        }
-    }
-    return hits;
-}
 
 // The whole record, the array addresses included, so that "unchanged" means
 // unchanged and not merely "reads the same".
