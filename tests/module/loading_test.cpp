@@ -206,7 +206,8 @@ TEST(ModuleLoadTwice, TwoCopiesLoadSideBySideWithTheirOwnExtensions) {
     namespace fs = std::filesystem;
     orvhost::Host host;
     fs::path original = lumiver_test::ModulePath();
-    fs::path copy = fs::temp_directory_path() / ("lumiver-second" + original.extension().string());
+    fs::path copy = fs::temp_directory_path() / ("lumiver-second-" + std::to_string(lumiver_test::ProcessId()) +
+                                                 original.extension().string());
     fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
     PluginModule* first = host.openModule(original.string());
     PluginModule* second = host.openModule(copy.string());

@@ -2,6 +2,12 @@
 
 #include "shell/binding.h"
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace lumiver_test {
 
 std::string NativePath(const std::string& posixPath) {
@@ -16,6 +22,14 @@ std::string NativePath(const std::string& posixPath) {
     }
 #endif
     return posixPath;
+}
+
+int ProcessId() {
+#if defined(_WIN32)
+    return _getpid();
+#else
+    return static_cast<int>(getpid());
+#endif
 }
 
 std::string ModulePath() { return NativePath(LUMIVER_MODULE_PATH); }

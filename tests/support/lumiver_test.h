@@ -17,6 +17,10 @@ std::string ModulePath();
 // folder.
 std::string NativePath(const std::string& posixPath);
 
+// This process's id, for temporary files that runs side by side must not
+// share.
+int ProcessId();
+
 // Binds the statically linked core to `host` the way set-up binds the
 // module: a fresh extension, the Kernel table of the handshake, every table
 // of the import list. Fails the test when set-up refuses.

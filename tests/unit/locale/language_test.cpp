@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "locale/language.h"
 #include "locale_support.h"
 #include "lumiver_test.h"
@@ -32,14 +26,6 @@ const std::string kNotAModule = NativePath(LUMIVER_SOURCE_DIR "/README.md");
 constexpr char kEnglishPrev[] = "Jumps to the previous highlight";
 constexpr char kEnglishNext[] = "Jumps to the next highlight";
 constexpr char kGermanNext[] = "Springt zur naechsten Markierung";
-
-int ProcessId() {
-#if defined(_WIN32)
-    return _getpid();
-#else
-    return static_cast<int>(getpid());
-#endif
-}
 
 struct Candidate {
     std::string code;  // the extension it is laid out under
@@ -66,7 +52,7 @@ protected:
 
     // A fresh folder whose path is `length` bytes long, or any length for 0.
     fs::path newFolder(std::size_t length = 0) {
-        fs::path folder = fs::temp_directory_path() / ("lumiver-language-" + std::to_string(ProcessId()) + "-" +
+        fs::path folder = fs::temp_directory_path() / ("lumiver-language-" + std::to_string(lumiver_test::ProcessId()) + "-" +
                                                        std::to_string(folders.size()));
         fs::remove_all(folder);
         folders.push_back(folder);
