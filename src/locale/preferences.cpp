@@ -22,20 +22,26 @@ char* SkipField(char* p) {
     return p;
 }
 
-// atof x 65536 + 0.5, cut toward zero. A number beyond the range of Fixed
-// takes the nearest end of it (converting it would be undefined), and one
-// that is not a number gives 0.
+// atof x 65536 rounded to the nearest 16.16 value, halves away from zero: a
+// plain + 0.5 cut toward zero would turn -1.0 into -65535. A number beyond
+// the range of Fixed takes the nearest end of it (converting it would be
+// undefined), and one that is not a number gives 0.
 Fixed ToFixed(const char* p) {
-    const double scaled = std::atof(p) * 65536.0 + 0.5;
+    const double exact = std::atof(p) * 65536.0;
+    const double scaled = exact < 0 ? exact - 0.5 : exact + 0.5;
     if (!(scaled == scaled)) return 0;
     if (scaled >= 2147483647.0) return 0x7FFFFFFF;
     if (scaled <= -2147483648.0) return -0x7FFFFFFF - 1;
     return static_cast<Fixed>(scaled);
 }
 
+// Digits and the letters a to f in either case; upper-case letters would
+// otherwise turn into values above 15 and corrupt the neighbouring digit.
 unsigned HexDigit(char c) {
     const auto value = static_cast<unsigned char>(c);
-    return value >= 'a' ? value - 0x57u : value - 0x30u;
+    if (value >= 'a') return value - 0x57u;
+    if (value >= 'A' && value <= 'F') return value - 0x37u;
+    return value - 0x30u;
 }
 
 // The rest of the value in the hexadecimal UTF-16 form, after its FE FF

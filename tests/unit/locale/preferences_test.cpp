@@ -72,10 +72,14 @@ TEST_F(Preferences, ConvertsEachFieldByItsLetter) {
         {"70000 -3", "ld",
          [](PreferenceContext* c, Fields& o) { return lumiver::PreferenceRead(c, "F", 0xFFFF, "ld", &o.l, &o.d); },
          {unset.b, -3, unset.f, 70000, unset.x}},
-        // Tabs separate too; x is atof x 65536 + 0.5 cut toward zero.
+        // Tabs separate too; x is atof x 65536 rounded to the nearest value.
         {"Yes\t\t,  -2.25", "bx",
          [](PreferenceContext* c, Fields& o) { return lumiver::PreferenceRead(c, "F", 0xFFFF, "bx", &o.b, &o.x); },
-         {1, unset.d, unset.f, unset.l, -0x00024000 + 1}},
+         {1, unset.d, unset.f, unset.l, -0x00024000}},
+        {"-1", "x", [](PreferenceContext* c, Fields& o) { return lumiver::PreferenceRead(c, "F", 0xFFFF, "x", &o.x); },
+         {unset.b, unset.d, unset.f, unset.l, -0x00010000}},
+        {"0.00001", "x", [](PreferenceContext* c, Fields& o) { return lumiver::PreferenceRead(c, "F", 0xFFFF, "x", &o.x); },
+         {unset.b, unset.d, unset.f, unset.l, 1}},
         // A letter the reader does not know takes neither an output nor a field.
         {"Y,12", "b?d",
          [](PreferenceContext* c, Fields& o) { return lumiver::PreferenceRead(c, "F", 0xFFFF, "b?d", &o.b, &o.d); },
@@ -120,6 +124,7 @@ TEST_F(Preferences, ReadsTextFieldsCutToTheirBuffer) {
         {"a half unit at the end is dropped", "\xFE\xFF" "0041004", 16,
          locale_test::Bytes({0xFE, 0xFF, 0, 0x41, 0, 0})},
         {"lower-case hex digits", "\xFE\xFF" "00e4fffe", 16, locale_test::Bytes({0xFE, 0xFF, 0, 0xE4, 0xFF, 0xFE, 0, 0})},
+        {"upper-case hex digits", "\xFE\xFF" "00E4FFFE", 16, locale_test::Bytes({0xFE, 0xFF, 0, 0xE4, 0xFF, 0xFE, 0, 0})},
         {"an empty hexadecimal text", "\xFE\xFF", 4, locale_test::Bytes({0xFE, 0xFF, 0, 0})},
         {"a text into 0 bytes: nothing", "ENU", 0, {}},
     };
