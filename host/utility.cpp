@@ -16,11 +16,10 @@ Fixed Multiply(Fixed a, Fixed b) {
     return static_cast<Fixed>((static_cast<std::int64_t>(a) * b) >> 16);
 }
 
-}  // namespace
-
-void* ORVANNE_CALL UtilityAlloc(std::uint32_t size) {
-    Host& host = Host::current();
-    if (!host.takeAllocationSlot(size, AllocationRequest::kAlloc)) return nullptr;
+// A new block, counted and filled with the fresh pattern; null when the
+// request is to fail.
+void* NewBlock(Host& host, std::uint32_t size, AllocationRequest::Kind kind) {
+    if (!host.takeAllocationSlot(size, kind)) return nullptr;
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr) return nullptr;
     std::memset(block, kFreshByte, size);
@@ -29,17 +28,15 @@ void* ORVANNE_CALL UtilityAlloc(std::uint32_t size) {
     return block;
 }
 
+}  // namespace
+
+void* ORVANNE_CALL UtilityAlloc(std::uint32_t size) {
+    return NewBlock(Host::current(), size, AllocationRequest::kAlloc);
+}
+
 void* ORVANNE_CALL UtilityRealloc(void* block, std::uint32_t size) {
     Host& host = Host::current();
-    if (block == nullptr) {
-        if (!host.takeAllocationSlot(size, AllocationRequest::kRealloc)) return nullptr;
-        void* fresh = std::malloc(size != 0 ? size : 1);
-        if (fresh == nullptr) return nullptr;
-        std::memset(fresh, kFreshByte, size);
-        host.blocks_[fresh] = size;
-        host.liveBytes_ += size;
-        return fresh;
-    }
+    if (block == nullptr) return NewBlock(host, size, AllocationRequest::kRealloc);
     auto found = host.blocks_.find(block);
     if (found == host.blocks_.end()) {
         host.noteViolation("UtilityRealloc of a block the viewer did not allocate");
