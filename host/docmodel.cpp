@@ -8,25 +8,25 @@
 #include "host/documents.h"
 #include "host/entries.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 namespace {
 
 Documents& Model() { return Host::current().documents(); }
 
 }  // namespace
 
-Page ORVANNE_CALL DocModelAcquirePage(Document document, std::int32_t number) {
+Page ORVANNE_CALL entries::DocModelAcquirePage(Document document, std::int32_t number) {
     Page page = nullptr;
     if (ErrorCode failure = Model().acquire(document, number, &page)) Raise(failure);
     return page;
 }
 
-void ORVANNE_CALL DocModelReleasePage(Page page) { Model().release(page); }
+void ORVANNE_CALL entries::DocModelReleasePage(Page page) { Model().release(page); }
 
-WordFinder ORVANNE_CALL DocModelCreateWordFinder(Document, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { NotProvided(); }
-void ORVANNE_CALL DocModelDestroyWordFinder(WordFinder) { NotProvided(); }
+WordFinder ORVANNE_CALL entries::DocModelCreateWordFinder(Document, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { NotProvided(); }
+void ORVANNE_CALL entries::DocModelDestroyWordFinder(WordFinder) { NotProvided(); }
 
-TextSelection ORVANNE_CALL DocModelCreateCharSelection(Page page, const HitRange* ranges,
+TextSelection ORVANNE_CALL entries::DocModelCreateCharSelection(Page page, const HitRange* ranges,
                                                        std::uint32_t count) {
     TextSelection selection = nullptr;
     if (ErrorCode failure =
@@ -36,7 +36,7 @@ TextSelection ORVANNE_CALL DocModelCreateCharSelection(Page page, const HitRange
     return selection;
 }
 
-TextSelection ORVANNE_CALL DocModelCreateWordSelection(Page page, const HitRange* ranges,
+TextSelection ORVANNE_CALL entries::DocModelCreateWordSelection(Page page, const HitRange* ranges,
                                                        std::uint32_t count,
                                                        std::uint16_t wordFinderVersion) {
     TextSelection selection = nullptr;
@@ -47,14 +47,14 @@ TextSelection ORVANNE_CALL DocModelCreateWordSelection(Page page, const HitRange
     return selection;
 }
 
-std::int32_t ORVANNE_CALL DocModelSelectionGetPage(TextSelection selection) {
+std::int32_t ORVANNE_CALL entries::DocModelSelectionGetPage(TextSelection selection) {
     std::int32_t page = 0;
     if (ErrorCode failure = Model().selectionPage(selection, &page)) Raise(failure);
     return page;
 }
 
-void ORVANNE_CALL DocModelSelectionGetBounds(TextSelection selection, FixedRect* bounds) {
+void ORVANNE_CALL entries::DocModelSelectionGetBounds(TextSelection selection, FixedRect* bounds) {
     if (ErrorCode failure = Model().selectionBounds(selection, bounds)) Raise(failure);
 }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

@@ -6,11 +6,10 @@
 
 namespace orvhost::entries {
 
-#define ORVHOST_DECLARE_ENTRY(sel, name, result, args) result ORVANNE_CALL name args;
-ORVANNE_KERNEL_ENTRIES(ORVHOST_DECLARE_ENTRY)
-ORVANNE_UTILITY_ENTRIES(ORVHOST_DECLARE_ENTRY)
-ORVANNE_DOCMODEL_ENTRIES(ORVHOST_DECLARE_ENTRY)
-ORVANNE_VIEWER_ENTRIES(ORVHOST_DECLARE_ENTRY)
+#define ORVHOST_DECLARE_ENTRY(table, sel, name, result, args) result ORVANNE_CALL name args;
+#define ORVHOST_DECLARE_TABLE(id, name, entries) entries(ORVHOST_DECLARE_ENTRY, id)
+ORVANNE_CALLED_TABLES(ORVHOST_DECLARE_TABLE)
+#undef ORVHOST_DECLARE_TABLE
 #undef ORVHOST_DECLARE_ENTRY
 
 [[noreturn]] inline void NotProvided() { Raise(kErrorNotProvided); }
@@ -23,5 +22,9 @@ namespace orvhost {
 // entry: the slots of `name` (one of "Kernel", "Utility", "DocModel",
 // "Viewer"), or an empty table of one unused slot for any other name.
 std::vector<TableSlot> BuildTableSlots(const std::string& name);
+
+// True for a frame the viewer pushed itself (RunGuarded), which a plug-in's
+// KernelPopFrame must not pop.
+bool IsHostFrame(const Host::Frame& frame);
 
 }  // namespace orvhost

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 
+#include "host/debugger.h"
 #include "host/entries.h"
 
 namespace orvhost {
@@ -15,9 +16,6 @@ std::uint32_t Major(std::uint32_t version) { return version >> 16; }
 std::uint32_t Minor(std::uint32_t version) { return version & 0xFFFFu; }
 
 }  // namespace
-
-void InstallDebuggerReceiver();
-void RemoveDebuggerReceiver();
 
 Host::Host() {
     for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {

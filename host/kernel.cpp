@@ -3,18 +3,14 @@
 #include "host/entries.h"
 
 namespace orvhost {
-bool IsHostFrame(const Host::Frame& frame);
-}
 
-namespace orvhost::entries {
+void ORVANNE_CALL entries::KernelRaise(ErrorCode code) { Raise(code); }
 
-void ORVANNE_CALL KernelRaise(ErrorCode code) { Raise(code); }
-
-void ORVANNE_CALL KernelPushFrame(ExceptionFrame* frame, RestoreProc restore) {
+void ORVANNE_CALL entries::KernelPushFrame(ExceptionFrame* frame, RestoreProc restore) {
     Host::current().frames_.push_back({frame, restore});
 }
 
-void ORVANNE_CALL KernelPopFrame() {
+void ORVANNE_CALL entries::KernelPopFrame() {
     Host& host = Host::current();
     if (host.frames_.empty() || IsHostFrame(host.frames_.back())) {
         host.noteViolation("KernelPopFrame with no frame of the plug-in pushed");
@@ -23,9 +19,9 @@ void ORVANNE_CALL KernelPopFrame() {
     host.frames_.pop_back();
 }
 
-ErrorCode ORVANNE_CALL KernelGetErrorCode() { return Host::current().errorCode_; }
+ErrorCode ORVANNE_CALL entries::KernelGetErrorCode() { return Host::current().errorCode_; }
 
-Atom ORVANNE_CALL KernelAtomFromString(const char* text) {
+Atom ORVANNE_CALL entries::KernelAtomFromString(const char* text) {
     Host& host = Host::current();
     if (text == nullptr) {
         host.noteViolation("KernelAtomFromString with a null text");
@@ -34,7 +30,7 @@ Atom ORVANNE_CALL KernelAtomFromString(const char* text) {
     return host.atom(text);
 }
 
-HostCallback ORVANNE_CALL KernelCallbackCreate(ExtensionId extension, ProcAddress proc) {
+HostCallback ORVANNE_CALL entries::KernelCallbackCreate(ExtensionId extension, ProcAddress proc) {
     Host& host = Host::current();
     if (proc == nullptr) {
         host.noteViolation("KernelCallbackCreate with a null procedure");
@@ -83,7 +79,7 @@ Table LookUpTable(Host& host, Atom name, std::uint32_t version, const Host::Serv
 
 }  // namespace
 
-Table ORVANNE_CALL KernelGetTable(Atom name, std::uint32_t version) {
+Table ORVANNE_CALL entries::KernelGetTable(Atom name, std::uint32_t version) {
     Host& host = Host::current();
     const Host::ServerInfo* served = nullptr;
     TableServer server = nullptr;
@@ -97,4 +93,4 @@ Table ORVANNE_CALL KernelGetTable(Atom name, std::uint32_t version) {
     return table;
 }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

@@ -5,7 +5,7 @@
 
 #include "host/entries.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 namespace {
 
 // Fresh memory is filled with this, so a plug-in that relies on zeroed
@@ -30,11 +30,11 @@ void* NewBlock(Host& host, std::uint32_t size, AllocationRequest::Kind kind) {
 
 }  // namespace
 
-void* ORVANNE_CALL UtilityAlloc(std::uint32_t size) {
+void* ORVANNE_CALL entries::UtilityAlloc(std::uint32_t size) {
     return NewBlock(Host::current(), size, AllocationRequest::kAlloc);
 }
 
-void* ORVANNE_CALL UtilityRealloc(void* block, std::uint32_t size) {
+void* ORVANNE_CALL entries::UtilityRealloc(void* block, std::uint32_t size) {
     Host& host = Host::current();
     if (block == nullptr) return NewBlock(host, size, AllocationRequest::kRealloc);
     auto found = host.blocks_.find(block);
@@ -53,7 +53,7 @@ void* ORVANNE_CALL UtilityRealloc(void* block, std::uint32_t size) {
     return moved;
 }
 
-void ORVANNE_CALL UtilityFree(void* block) {
+void ORVANNE_CALL entries::UtilityFree(void* block) {
     if (block == nullptr) return;
     Host& host = Host::current();
     auto found = host.blocks_.find(block);
@@ -66,7 +66,7 @@ void ORVANNE_CALL UtilityFree(void* block) {
     std::free(block);
 }
 
-TableServer ORVANNE_CALL UtilityNewTableServer(const char* name, TableProvideProc provide,
+TableServer ORVANNE_CALL entries::UtilityNewTableServer(const char* name, TableProvideProc provide,
                                                TableDestroyProc destroy, void* clientData) {
     Host& host = Host::current();
     if (name == nullptr || provide == nullptr) {
@@ -83,7 +83,7 @@ TableServer ORVANNE_CALL UtilityNewTableServer(const char* name, TableProvidePro
     return server;
 }
 
-Table ORVANNE_CALL UtilityNewTable(TableServer server, std::uint32_t slotCount) {
+Table ORVANNE_CALL entries::UtilityNewTable(TableServer server, std::uint32_t slotCount) {
     Host& host = Host::current();
     auto found = host.servers_.find(server);
     if (found == host.servers_.end() || slotCount == 0 || slotCount > 4096) {
@@ -100,7 +100,7 @@ Table ORVANNE_CALL UtilityNewTable(TableServer server, std::uint32_t slotCount) 
     return table;
 }
 
-void ORVANNE_CALL UtilityDestroyTable(Table table) {
+void ORVANNE_CALL entries::UtilityDestroyTable(Table table) {
     Host& host = Host::current();
     auto found = host.tables_.find(table);
     if (found == host.tables_.end() || found->second->server == nullptr) {
@@ -110,7 +110,7 @@ void ORVANNE_CALL UtilityDestroyTable(Table table) {
     host.tables_.erase(found);
 }
 
-void ORVANNE_CALL UtilityReplaceTableEntry(Table table, std::uint32_t selector, ProcAddress proc,
+void ORVANNE_CALL entries::UtilityReplaceTableEntry(Table table, std::uint32_t selector, ProcAddress proc,
                                            std::uint32_t) {
     Host& host = Host::current();
     auto found = host.tables_.find(table);
@@ -122,7 +122,7 @@ void ORVANNE_CALL UtilityReplaceTableEntry(Table table, std::uint32_t selector, 
     found->second->slots[selector] = proc;
 }
 
-void ORVANNE_CALL UtilityTransformRect(FixedRect* out, const FixedMatrix* m, const FixedRect* in) {
+void ORVANNE_CALL entries::UtilityTransformRect(FixedRect* out, const FixedMatrix* m, const FixedRect* in) {
     // Each corner is mapped on its own; the corners are not reordered.
     FixedRect r = *in;
     out->x0 = Multiply(m->a, r.x0) + Multiply(m->c, r.y0) + m->h;
@@ -131,7 +131,7 @@ void ORVANNE_CALL UtilityTransformRect(FixedRect* out, const FixedMatrix* m, con
     out->y1 = Multiply(m->b, r.x1) + Multiply(m->d, r.y1) + m->v;
 }
 
-std::uint32_t ORVANNE_CALL UtilityGetTableVersion(Table table) {
+std::uint32_t ORVANNE_CALL entries::UtilityGetTableVersion(Table table) {
     Host& host = Host::current();
     auto found = host.tables_.find(table);
     if (found == host.tables_.end()) {
@@ -146,4 +146,4 @@ std::uint32_t ORVANNE_CALL UtilityGetTableVersion(Table table) {
     return info.version;
 }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

@@ -4,14 +4,14 @@
 // kErrorNotProvided, so no test can pass on an invented answer.
 #include "host/entries.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 
-DocView ORVANNE_CALL ViewerGetActiveDocView() { NotProvided(); }
-std::int32_t ORVANNE_CALL ViewerShowAlert(std::uint32_t, const char*, const char*, const char*, const char*, std::uint32_t) { NotProvided(); }
-Bool16 ORVANNE_CALL ViewerRegisterNotification(std::uint32_t, ExtensionId, HostCallback, void*) { NotProvided(); }
-Bool16 ORVANNE_CALL ViewerRegisterPageViewProc(HostCallback, void*) { NotProvided(); }
-Bool16 ORVANNE_CALL ViewerHasOpenParamHandler(Atom) { NotProvided(); }
-Bool16 ORVANNE_CALL ViewerRegisterOpenParamHandler(ExtensionId, Atom, OpenParamHandlerRecord*) { NotProvided(); }
-Bool16 ORVANNE_CALL ViewerUnregisterOpenParamHandler(ExtensionId, Atom, OpenParamHandlerRecord*) { NotProvided(); }
+DocView ORVANNE_CALL entries::ViewerGetActiveDocView() { NotProvided(); }
+std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t, const char*, const char*, const char*, const char*, std::uint32_t) { NotProvided(); }
+Bool16 ORVANNE_CALL entries::ViewerRegisterNotification(std::uint32_t, ExtensionId, HostCallback, void*) { NotProvided(); }
+Bool16 ORVANNE_CALL entries::ViewerRegisterPageViewProc(HostCallback, void*) { NotProvided(); }
+Bool16 ORVANNE_CALL entries::ViewerHasOpenParamHandler(Atom) { NotProvided(); }
+Bool16 ORVANNE_CALL entries::ViewerRegisterOpenParamHandler(ExtensionId, Atom, OpenParamHandlerRecord*) { NotProvided(); }
+Bool16 ORVANNE_CALL entries::ViewerUnregisterOpenParamHandler(ExtensionId, Atom, OpenParamHandlerRecord*) { NotProvided(); }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

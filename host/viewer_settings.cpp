@@ -7,9 +7,9 @@
 
 #include "host/entries.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 
-void ORVANNE_CALL ViewerGetLanguage(char* code) {
+void ORVANNE_CALL entries::ViewerGetLanguage(char* code) {
     Host& host = Host::current();
     if (code == nullptr) {
         host.noteViolation("ViewerGetLanguage without a buffer");
@@ -21,7 +21,7 @@ void ORVANNE_CALL ViewerGetLanguage(char* code) {
     code[length] = '\0';
 }
 
-char* ORVANNE_CALL ViewerGetPreferenceText(const char* section, const char* key) {
+char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const char* key) {
     Host& host = Host::current();
     if (section == nullptr || key == nullptr) {
         host.noteViolation("ViewerGetPreferenceText without a section or a key");
@@ -39,6 +39,6 @@ char* ORVANNE_CALL ViewerGetPreferenceText(const char* section, const char* key)
     return text;
 }
 
-std::uint32_t ORVANNE_CALL ViewerGetModifierKeys() { NotProvided(); }
+std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { NotProvided(); }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

@@ -4,19 +4,19 @@
 // kErrorNotProvided, so no test can pass on an invented answer.
 #include "host/entries.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 
-Toolbar ORVANNE_CALL ViewerGetToolbar() { NotProvided(); }
-Bool16 ORVANNE_CALL ViewerToolbarHasRoom(Toolbar, std::uint32_t, std::uint32_t) { NotProvided(); }
-ToolButton ORVANNE_CALL ViewerToolbarGetButtonByName(Toolbar, Atom) { NotProvided(); }
-void ORVANNE_CALL ViewerToolbarAddButton(Toolbar, ToolButton, Bool16, ToolButton) { NotProvided(); }
-void ORVANNE_CALL ViewerToolbarUpdateButtons(Toolbar) { NotProvided(); }
-ToolButton ORVANNE_CALL ViewerToolButtonCreate(Atom, const IconBundle*, std::uint32_t, std::uint32_t) { NotProvided(); }
-void ORVANNE_CALL ViewerToolButtonRemove(ToolButton) { NotProvided(); }
-void ORVANNE_CALL ViewerToolButtonSetExecuteProc(ToolButton, HostCallback, void*) { NotProvided(); }
-void ORVANNE_CALL ViewerToolButtonSetEnabledProc(ToolButton, HostCallback, void*) { NotProvided(); }
-void ORVANNE_CALL ViewerToolButtonSetConditionProc(ToolButton, HostCallback, void*) { NotProvided(); }
-void ORVANNE_CALL ViewerToolButtonSetHelpText(ToolButton, const char*) { NotProvided(); }
-void ORVANNE_CALL ViewerToolButtonSetFlags(ToolButton, std::uint32_t) { NotProvided(); }
+Toolbar ORVANNE_CALL entries::ViewerGetToolbar() { NotProvided(); }
+Bool16 ORVANNE_CALL entries::ViewerToolbarHasRoom(Toolbar, std::uint32_t, std::uint32_t) { NotProvided(); }
+ToolButton ORVANNE_CALL entries::ViewerToolbarGetButtonByName(Toolbar, Atom) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolbarAddButton(Toolbar, ToolButton, Bool16, ToolButton) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolbarUpdateButtons(Toolbar) { NotProvided(); }
+ToolButton ORVANNE_CALL entries::ViewerToolButtonCreate(Atom, const IconBundle*, std::uint32_t, std::uint32_t) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolButtonRemove(ToolButton) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolButtonSetExecuteProc(ToolButton, HostCallback, void*) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolButtonSetEnabledProc(ToolButton, HostCallback, void*) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolButtonSetConditionProc(ToolButton, HostCallback, void*) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolButtonSetHelpText(ToolButton, const char*) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolButtonSetFlags(ToolButton, std::uint32_t) { NotProvided(); }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

@@ -29,22 +29,12 @@ struct ViewerEntry<Which, Selector, Result(Args...)> {
     }
 };
 
-#define LUMIVER_BIND_KERNEL(sel, name, result, args) \
-    inline constexpr ViewerEntry<ImportKernel, sel, result args> name{};
-#define LUMIVER_BIND_UTILITY(sel, name, result, args) \
-    inline constexpr ViewerEntry<ImportUtility, sel, result args> name{};
-#define LUMIVER_BIND_DOCMODEL(sel, name, result, args) \
-    inline constexpr ViewerEntry<ImportDocModel, sel, result args> name{};
-#define LUMIVER_BIND_VIEWER(sel, name, result, args) \
-    inline constexpr ViewerEntry<ImportViewer, sel, result args> name{};
-ORVANNE_KERNEL_ENTRIES(LUMIVER_BIND_KERNEL)
-ORVANNE_UTILITY_ENTRIES(LUMIVER_BIND_UTILITY)
-ORVANNE_DOCMODEL_ENTRIES(LUMIVER_BIND_DOCMODEL)
-ORVANNE_VIEWER_ENTRIES(LUMIVER_BIND_VIEWER)
-#undef LUMIVER_BIND_KERNEL
-#undef LUMIVER_BIND_UTILITY
-#undef LUMIVER_BIND_DOCMODEL
-#undef LUMIVER_BIND_VIEWER
+#define LUMIVER_BIND_ENTRY(table, sel, name, result, args) \
+    inline constexpr ViewerEntry<Import##table, sel, result args> name{};
+#define LUMIVER_BIND_TABLE(id, name, entries) entries(LUMIVER_BIND_ENTRY, id)
+ORVANNE_CALLED_TABLES(LUMIVER_BIND_TABLE)
+#undef LUMIVER_BIND_TABLE
+#undef LUMIVER_BIND_ENTRY
 
 // Wraps a plug-in procedure for the viewer.
 template <typename Proc>
