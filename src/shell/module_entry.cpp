@@ -1,7 +1,7 @@
 // The module's two doors: the library entry the operating system calls at
 // load, and PlugInMain, the one exported function the viewer looks up.
 #include "platform/platform.h"
-#include "shell/binding.h"
+#include "shell/handshake.h"
 
 #if defined(_WIN32)
 #define LUMIVER_EXPORT extern "C"
@@ -15,7 +15,7 @@ namespace lumiver {
 int LibraryEntry(platform::NativeModule module, std::uint32_t reason, void*) {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(module);
-        gModuleInstance = module;
+        gState.moduleInstance = module;
     }
     return 1;
 }
@@ -44,7 +44,7 @@ __attribute__((constructor)) static void LibraryLoaded() {
 LUMIVER_EXPORT orvanne::Bool16 ORVANNE_CALL PlugInMain(std::uint32_t viewerVersion, std::uint32_t* agreed,
                                                       orvanne::SetupProc* setup,
                                                       orvanne::LoadRecord* record) {
-    lumiver::gModuleInstance = record->moduleInstance;
+    lumiver::gState.moduleInstance = record->moduleInstance;
     *agreed = viewerVersion < orvanne::kHandshakeVersion ? viewerVersion : orvanne::kHandshakeVersion;
     *setup = &lumiver::PluginSetup;
     return orvanne::kTrue;

@@ -33,8 +33,6 @@ class DisplayTest : public lumiver_test::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        // Entries of an earlier test point into its viewer, which is gone.
-        gStateRegistry = nullptr;
     }
 
     void TearDown() override {
@@ -47,8 +45,8 @@ protected:
 
     // Frees every state's list and the states, as their owners would.
     void DropStates() {
-        while (gStateRegistry != nullptr) {
-            StateRegistryEntry* entry = gStateRegistry;
+        while (gState.stateRegistry != nullptr) {
+            StateRegistryEntry* entry = gState.stateRegistry;
             HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
             StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
         }
@@ -69,7 +67,7 @@ protected:
 
     std::size_t StatesOf(DocView of) const {
         std::size_t n = 0;
-        for (const StateRegistryEntry* e = gStateRegistry; e != nullptr; e = e->next) n += e->key == of;
+        for (const StateRegistryEntry* e = gState.stateRegistry; e != nullptr; e = e->next) n += e->key == of;
         return n;
     }
 

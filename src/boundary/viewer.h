@@ -3,21 +3,13 @@
 // `KernelRaise(2)` or `ViewerGetPageView(view)`.
 #pragma once
 
+#include "boundary/state.h"
 #include "orvanne/tables.h"
 
 namespace lumiver {
 
 using namespace orvanne;
 
-struct BoundTable {
-    Table table;
-    std::uint32_t version;
-};
-
-// Filled by set-up; all zero at load.
-extern BoundTable gImports[kImportedTableCount];
-extern ExtensionId gExtensionId;
-extern ModuleHandle gModuleInstance;
 
 template <ImportedTable Which, std::uint32_t Selector, typename Signature>
 struct ViewerEntry;
@@ -25,7 +17,7 @@ struct ViewerEntry;
 template <ImportedTable Which, std::uint32_t Selector, typename Result, typename... Args>
 struct ViewerEntry<Which, Selector, Result(Args...)> {
     Result operator()(Args... args) const {
-        return TableEntry<Selector, Result(Args...)>::call(gImports[Which].table, args...);
+        return TableEntry<Selector, Result(Args...)>::call(gState.imports[Which].table, args...);
     }
 };
 
@@ -39,7 +31,7 @@ ORVANNE_CALLED_TABLES(LUMIVER_BIND_TABLE)
 // Wraps a plug-in procedure for the viewer.
 template <typename Proc>
 HostCallback WrapProc(Proc proc) {
-    return KernelCallbackCreate(gExtensionId, reinterpret_cast<ProcAddress>(proc));
+    return KernelCallbackCreate(gState.extensionId, reinterpret_cast<ProcAddress>(proc));
 }
 
 }  // namespace lumiver
