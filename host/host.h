@@ -20,7 +20,7 @@
 
 namespace orvhost {
 
-using namespace orvanne;
+ORVANNE_USE_CONTRACT_NAMES
 
 // Raised by an entry whose behaviour the reference viewer does not have yet.
 inline constexpr ErrorCode kErrorNotProvided = 0x4E50;

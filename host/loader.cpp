@@ -97,7 +97,7 @@ std::optional<Bool16> PluginModule::callSetup(std::uint32_t version, SetupRecord
 
 std::optional<Bool16> PluginModule::callHandshake(std::uint32_t version, HandshakeRecord* record) {
     if (handshakeProc_ == nullptr) return std::nullopt;
-    std::optional<Bool16> result = CallPlugin(reinterpret_cast<HandshakeProc>(handshakeProc_), version, record);
+    std::optional<Bool16> result = CallPlugin(reinterpret_cast<orvanne::HandshakeProc>(handshakeProc_), version, record);
     if (result && *result != 0 && record != &handshake_) handshake_ = *record;
     return result;
 }

@@ -192,3 +192,36 @@ struct TableEntry<Selector, Result(Args...)> {
 };
 
 }  // namespace orvanne
+
+// The contract's names for a namespace that works with them unqualified
+// (the plug-in's lumiver, the reference viewer's orvhost): using-declarations,
+// so that no header brings in a whole namespace. A name added to the contract
+// is added here too. HandshakeProc is left out: the plug-in's own handshake
+// procedure has that name.
+#define ORVANNE_USE_CONTRACT_NAMES                                                                \
+    using orvanne::Bool16; using orvanne::Atom; using orvanne::ExtensionId;                      \
+    using orvanne::ErrorCode; using orvanne::Fixed; using orvanne::kTrue; using orvanne::kFalse; \
+    using orvanne::kFixedOne; using orvanne::ProcAddress; using orvanne::HostCallback;           \
+    using orvanne::TableSlot; using orvanne::Table; using orvanne::DocViewObject;                \
+    using orvanne::DocumentObject; using orvanne::PageViewObject; using orvanne::PageObject;     \
+    using orvanne::WordFinderObject; using orvanne::TextSelectionObject;                         \
+    using orvanne::ToolbarObject; using orvanne::ToolButtonObject;                               \
+    using orvanne::TableServerObject; using orvanne::DocView; using orvanne::Document;           \
+    using orvanne::PageView; using orvanne::Page; using orvanne::WordFinder;                     \
+    using orvanne::TextSelection; using orvanne::Toolbar; using orvanne::ToolButton;             \
+    using orvanne::TableServer; using orvanne::ModuleHandle; using orvanne::IconHandle;          \
+    using orvanne::kHandshakeVersion; using orvanne::LoadRecord; using orvanne::SetupRecord;     \
+    using orvanne::HandshakeRecord; using orvanne::SetupProc; using orvanne::PlugInMainProc;     \
+    using orvanne::PhaseProc; using orvanne::ExceptionFrame;       \
+    using orvanne::RestoreProc; using orvanne::ViewerColor; using orvanne::HitRange;             \
+    using orvanne::FixedRect; using orvanne::FixedMatrix; using orvanne::DeviceRect;             \
+    using orvanne::IconBundle; using orvanne::OpenParamHandlerRecord;                            \
+    using orvanne::OpenParamHandlerProc; using orvanne::NotificationProc;                        \
+    using orvanne::PageViewProc; using orvanne::ButtonExecuteProc;                               \
+    using orvanne::ButtonQueryProc; using orvanne::TableProvideProc;                             \
+    using orvanne::TableDestroyProc; using orvanne::ImportedTable;                               \
+    using orvanne::kImportedTableNames; using orvanne::kImportedTableVersions;                   \
+    using orvanne::kUnknownTableVersion; using orvanne::kKernelSlots;                            \
+    using orvanne::kUtilitySlots; using orvanne::kDocModelSlots; using orvanne::kViewerSlots;    \
+    using orvanne::TableEntry; \
+    using enum orvanne::ImportedTable;

@@ -8,7 +8,7 @@
 
 namespace lumiver {
 
-using namespace orvanne;
+ORVANNE_USE_CONTRACT_NAMES
 
 
 template <ImportedTable Which, std::uint32_t Selector, typename Signature>
