@@ -24,7 +24,11 @@ namespace lumiver::test {
 // word 310) lie inside the default aperture (0, 0, 500, 400), the rest below.
 inline orvhost::SyntheticDocument TenLongPages() {
     orvhost::SyntheticDocument d;
-    for (int page = 0; page < 10; ++page) d.pages.push_back(orvhost::NumberedWords(600, "p" + std::to_string(page) + "w"));
+    for (int page = 0; page < 10; ++page) {
+        // A string, not a literal, before + : GCC 12 at -O3 warns falsely
+        // (-Wrestrict) about a literal added to a string.
+        d.pages.push_back(orvhost::NumberedWords(600, std::string("p") + std::to_string(page) + "w"));
+    }
     d.wordFinderVersions = {1, 2, 3, 7};
     return d;
 }
