@@ -13,9 +13,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "host/kernel/frames.h"
+#include "host/kernel/violations.h"
+#include "host/loader/plugin_module.h"
 #include "orvanne/tables.h"
 
 namespace orvhost {
@@ -47,7 +49,6 @@ struct AllocationRequest {
     bool granted;
 };
 
-class PluginModule;
 class Documents;  // host/documents.h
 class Views;      // host/views.h
 
@@ -87,7 +88,7 @@ public:
     const std::vector<ErrorCode>& escapedFailures() const { return escaped_; }
     // Misuses of the boundary the Host noticed (unbalanced frames, frees of
     // unknown blocks, unwrapped procedures, ...), one line each.
-    const std::vector<std::string>& violations() const { return violations_; }
+    const std::vector<std::string>& violations() const { return violations_.lines(); }
 
     // ---- Allocator --------------------------------------------------------
     std::size_t liveBlocks() const { return blocks_.size(); }
@@ -163,7 +164,7 @@ public:
     std::vector<Frame> frames_;
     ErrorCode errorCode_ = 0;
     std::vector<ErrorCode> escaped_;
-    std::vector<std::string> violations_;
+    Violations violations_;
     std::map<std::string, Atom> atoms_;
     std::vector<std::string> atomTexts_;  // index = atom - 1
     std::map<ProcAddress, ExtensionId> wrapped_;
@@ -201,100 +202,9 @@ public:
     std::shared_ptr<Documents> documents_;
     std::shared_ptr<Views> views_;
 
-    void noteViolation(std::string what) { violations_.push_back(std::move(what)); }
+    void noteViolation(std::string what) { violations_.note(std::move(what)); }
     Table builtinTable(const std::string& name, std::uint32_t version);
     bool takeAllocationSlot(std::uint32_t size, AllocationRequest::Kind kind);
-};
-
-// Raises `code` through the innermost frame. Never returns. Callers hold no
-// object with a non-trivial destructor.
-[[noreturn]] void Raise(ErrorCode code);
-
-// Runs work(context) inside a frame of the Host's own, so that a failure that
-// escapes a plug-in is caught and recorded. Returns false when one escaped.
-bool RunGuarded(void (*work)(void*), void* context);
-
-// Calls a plug-in procedure inside the Host's own frame: the result, or
-// nothing when a failure escaped it.
-template <typename Result, typename... Args>
-std::optional<Result> CallPlugin(Result(ORVANNE_CALL* proc)(Args...), Args... args) {
-    struct Context {
-        Result(ORVANNE_CALL* proc)(Args...);
-        std::tuple<Args...> args;
-        Result result;
-    } context{proc, {args...}, Result{}};
-    bool finished = RunGuarded(
-        [](void* raw) {
-            auto* c = static_cast<Context*>(raw);
-            c->result = std::apply(c->proc, c->args);
-        },
-        &context);
-    if (!finished) return std::nullopt;
-    return context.result;
-}
-
-template <typename... Args>
-bool CallPluginVoid(void(ORVANNE_CALL* proc)(Args...), Args... args) {
-    struct Context {
-        void(ORVANNE_CALL* proc)(Args...);
-        std::tuple<Args...> args;
-    } context{proc, {args...}};
-    return RunGuarded(
-        [](void* raw) {
-            auto* c = static_cast<Context*>(raw);
-            std::apply(c->proc, c->args);
-        },
-        &context);
-}
-
-// A plug-in module opened by the Host, with each step of the load exposed so
-// tests can drive it one step at a time.
-class PluginModule {
-public:
-    struct MainResult {
-        bool finished = false;  // false when a failure escaped
-        Bool16 result = 0;
-        std::uint32_t agreed = 0;
-        SetupProc setup = nullptr;
-    };
-
-    const std::string& path() const { return path_; }
-    ModuleHandle instance() const { return instance_; }
-    ExtensionId extension() const { return extension_; }
-
-    MainResult callMain(std::uint32_t viewerVersion = kHandshakeVersion);
-    // Calls the set-up procedure PlugInMain gave with `record`; nothing when a
-    // failure escaped or PlugInMain has not given one. A successful set-up
-    // leaves the handshake procedure for callHandshake.
-    std::optional<Bool16> callSetup(std::uint32_t version, SetupRecord* record);
-    // The set-up record a viewer hands a module: its extension and the Kernel
-    // table.
-    SetupRecord setupRecord() const;
-    // Calls the handshake procedure set-up gave; a successful handshake's
-    // record is kept as the one the phases are taken from.
-    std::optional<Bool16> callHandshake(std::uint32_t version, HandshakeRecord* record);
-
-    // The whole load as the viewer does it: PlugInMain, set-up, handshake.
-    bool load();
-    const HandshakeRecord& handshake() const { return handshake_; }
-    std::optional<Bool16> exportPhase();
-    std::optional<Bool16> initPhase();
-    std::optional<Bool16> unloadPhase();
-
-    ~PluginModule();
-
-private:
-    friend class Host;
-    PluginModule() = default;
-
-    std::string path_;
-    void* native_ = nullptr;
-    ModuleHandle instance_ = nullptr;
-    PlugInMainProc main_ = nullptr;
-    SetupProc setup_ = nullptr;
-    HostCallback handshakeProc_ = nullptr;
-    ExtensionId extension_ = 0;
-    HandshakeRecord handshake_{};
 };
 
 }  // namespace orvhost

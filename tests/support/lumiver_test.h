@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 #include "host/host.h"
 
 namespace lumiver_test {

@@ -13,8 +13,8 @@
 #include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
-#include "host/documents.h"
-#include "host/views.h"
+#include "host/model/documents.h"
+#include "host/model/views.h"
 #include "lumiver_test.h"
 
 namespace lumiver::test {

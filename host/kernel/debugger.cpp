@@ -6,7 +6,7 @@
 // to PlatformDebuggerOutput, which the process exports.
 #include <cstdio>
 
-#include "host/debugger.h"
+#include "host/kernel/debugger.h"
 #include "host/host.h"
 
 #if defined(_WIN32)

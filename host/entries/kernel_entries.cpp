@@ -1,6 +1,6 @@
 // The Kernel entries: raises and frames, atoms, callbacks, and tables by name
 // and version. Entries that raise keep no object with a destructor alive.
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 

@@ -131,6 +131,8 @@ private:
 // The open documents of a Host, and the handles it has given out for them.
 class Documents {
 public:
+    explicit Documents(Violations& violations) : violations_(violations) {}
+
     Document open(const SyntheticDocument& description);
     Document open(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions);
     // Frees the document with its pages and selections.
@@ -155,6 +157,7 @@ public:
     ErrorCode selectionBounds(TextSelection selection, FixedRect* out) const;
 
 private:
+    Violations& violations_;
     std::map<Document, std::unique_ptr<OpenDocument>> documents_;
     std::map<Page, PageRecord*> pages_;
     std::map<TextSelection, Selection*> selections_;

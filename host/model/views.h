@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/documents.h"
+#include "host/model/documents.h"
 #include "host/host.h"
 
 namespace orvhost {
@@ -34,9 +34,17 @@ struct Invalidation {
 
 class DocViewRecord;
 
+// What views act on besides themselves: the documents they show and the list
+// misuses are noted in.
+struct ViewContext {
+    Documents& documents;
+    Violations& violations;
+};
+
 class PageViewRecord {
 public:
-    explicit PageViewRecord(DocViewRecord& docView) : docView_(docView) {}
+    PageViewRecord(DocViewRecord& docView, const ViewContext& context)
+        : docView_(docView), context_(context) {}
     PageView handle() { return reinterpret_cast<PageView>(this); }
     DocViewRecord& docView() const { return docView_; }
 
@@ -84,6 +92,7 @@ private:
     Selection* ownSelection(TextSelection selection) const;
 
     DocViewRecord& docView_;
+    const ViewContext& context_;
     std::int32_t page_ = 0;
     DeviceRect aperture_ = kDefaultAperture;
     Fixed zoom_ = kFixedOne;
@@ -101,7 +110,7 @@ private:
 
 class DocViewRecord {
 public:
-    DocViewRecord(Document document, bool withPageView);
+    DocViewRecord(Document document, bool withPageView, const ViewContext& context);
     DocView handle() { return reinterpret_cast<DocView>(this); }
     Document document() const { return document_; }
     PageViewRecord* pageView() const { return pageView_.get(); }
@@ -113,6 +122,10 @@ private:
 
 class Views {
 public:
+    Views(Documents& documents, Violations& violations) : context_{documents, violations} {}
+    Views(const Views&) = delete;
+    Views& operator=(const Views&) = delete;
+
     // A view of an open document, showing its first page.
     DocView open(Document document, bool withPageView = true);
     void close(DocView view);
@@ -132,6 +145,7 @@ public:
     ErrorCode pageViewFor(PageView pageView, const char* entry, PageViewRecord** out) const;
 
 private:
+    ViewContext context_;  // page views keep a reference to it
     std::map<DocView, std::unique_ptr<DocViewRecord>> views_;
     std::map<PageView, PageViewRecord*> pageViews_;
 };

@@ -6,8 +6,8 @@
 // before the raise.
 #include <string>
 
-#include "host/entries.h"
-#include "host/views.h"
+#include "host/entries/entries.h"
+#include "host/model/views.h"
 
 namespace orvhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/documents.h"
+#include "host/model/documents.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +180,7 @@ Document Documents::open(std::unique_ptr<DocumentSource> source, std::set<std::u
 void Documents::close(Document document) {
     OpenDocument* open = find(document);
     if (open == nullptr) {
-        Host::current().noteViolation("closing a document the viewer does not know");
+        violations_.note("closing a document the viewer does not know");
         return;
     }
     std::erase_if(pages_, [&](const auto& entry) { return entry.second->document == open; });
@@ -221,7 +221,7 @@ unsigned Documents::acquiredPages() const {
 ErrorCode Documents::acquire(Document document, std::int32_t number, Page* out) {
     OpenDocument* open = find(document);
     if (open == nullptr) {
-        Host::current().noteViolation("DocModelAcquirePage with a document the viewer does not know");
+        violations_.note("DocModelAcquirePage with a document the viewer does not know");
         return kErrorBadArgument;
     }
     if (!open->hasPage(number)) return kErrorNoSuchPage;
@@ -236,9 +236,9 @@ ErrorCode Documents::acquire(Document document, std::int32_t number, Page* out) 
 void Documents::release(Page page) {
     PageRecord* record = findPage(page);
     if (record == nullptr) {
-        Host::current().noteViolation("DocModelReleasePage of a page the viewer did not hand out");
+        violations_.note("DocModelReleasePage of a page the viewer did not hand out");
     } else if (record->acquired == 0) {
-        Host::current().noteViolation("DocModelReleasePage of a page that is not acquired");
+        violations_.note("DocModelReleasePage of a page that is not acquired");
     } else {
         --record->acquired;
     }
@@ -248,11 +248,11 @@ ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ran
                             std::uint32_t count, std::uint16_t version, TextSelection* out) {
     PageRecord* record = findPage(page);
     if (record == nullptr || record->acquired == 0) {
-        Host::current().noteViolation("a selection on a page that is not acquired");
+        violations_.note("a selection on a page that is not acquired");
         return kErrorBadArgument;
     }
     if (ranges == nullptr && count != 0) {
-        Host::current().noteViolation("a selection of ranges without an array");
+        violations_.note("a selection of ranges without an array");
         return kErrorBadArgument;
     }
     if (unit == Selection::Unit::kWords && !record->document->canMakeWordFinder(version)) {
@@ -271,7 +271,7 @@ ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ran
 ErrorCode Documents::selectionPage(TextSelection selection, std::int32_t* out) const {
     Selection* found = findSelection(selection);
     if (found == nullptr) {
-        Host::current().noteViolation("DocModelSelectionGetPage of a selection the viewer did not make");
+        violations_.note("DocModelSelectionGetPage of a selection the viewer did not make");
         return kErrorBadArgument;
     }
     *out = found->page;
@@ -281,7 +281,7 @@ ErrorCode Documents::selectionPage(TextSelection selection, std::int32_t* out) c
 ErrorCode Documents::selectionBounds(TextSelection selection, FixedRect* out) const {
     Selection* found = findSelection(selection);
     if (found == nullptr || out == nullptr) {
-        Host::current().noteViolation("DocModelSelectionGetBounds of an unknown selection or into null");
+        violations_.note("DocModelSelectionGetBounds of an unknown selection or into null");
         return kErrorBadArgument;
     }
     *out = found->bounds;
@@ -289,7 +289,7 @@ ErrorCode Documents::selectionBounds(TextSelection selection, FixedRect* out) co
 }
 
 Documents& Host::documents() {
-    if (!documents_) documents_ = std::make_shared<Documents>();
+    if (!documents_) documents_ = std::make_shared<Documents>(violations_);
     return *documents_;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 

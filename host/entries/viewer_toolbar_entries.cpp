@@ -2,7 +2,7 @@
 //
 // An entry whose behaviour the reference viewer does not have yet raises
 // kErrorNotProvided, so no test can pass on an invented answer.
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 

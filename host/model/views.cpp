@@ -1,4 +1,4 @@
-#include "host/views.h"
+#include "host/model/views.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,7 @@ std::int32_t Ceiling(std::int64_t fixed) { return static_cast<std::int32_t>((fix
 // ---- Page views -----------------------------------------------------------------
 
 Fixed PageViewRecord::pageHeight() const {
-    OpenDocument* document = Host::current().documents().find(docView_.document());
+    OpenDocument* document = context_.documents.find(docView_.document());
     if (document == nullptr || !document->hasPage(page_)) return 0;
     return document->source().page(page_).height;
 }
@@ -76,9 +76,9 @@ void PageViewRecord::clearRecord() {
 }
 
 ErrorCode PageViewRecord::goToPage(std::int32_t number) {
-    OpenDocument* document = Host::current().documents().find(docView_.document());
+    OpenDocument* document = context_.documents.find(docView_.document());
     if (document == nullptr) {
-        Host::current().noteViolation("ViewerPageViewGoToPage on a view of a closed document");
+        context_.violations.note("ViewerPageViewGoToPage on a view of a closed document");
         return kErrorBadArgument;
     }
     if (!document->hasPage(number)) return kErrorNoSuchPage;
@@ -107,7 +107,7 @@ void PageViewRecord::beginUpdate() {
 
 void PageViewRecord::endUpdate() {
     if (updateDepth_ == 0) {
-        Host::current().noteViolation("ViewerPageViewEndUpdate without an open update bracket");
+        context_.violations.note("ViewerPageViewEndUpdate without an open update bracket");
         return;
     }
     --updateDepth_;
@@ -119,7 +119,7 @@ void PageViewRecord::changeColor(const ViewerColor& color) {
 }
 
 Selection* PageViewRecord::ownSelection(TextSelection selection) const {
-    Documents& documents = Host::current().documents();
+    Documents& documents = context_.documents;
     Selection* found = documents.findSelection(selection);
     if (found == nullptr || found->document != documents.find(docView_.document())) return nullptr;
     return found;
@@ -128,7 +128,7 @@ Selection* PageViewRecord::ownSelection(TextSelection selection) const {
 ErrorCode PageViewRecord::draw(TextSelection selection) {
     Selection* found = ownSelection(selection);
     if (found == nullptr) {
-        Host::current().noteViolation("ViewerPageViewDrawSelection of a selection not of the view's document");
+        context_.violations.note("ViewerPageViewDrawSelection of a selection not of the view's document");
         return kErrorBadArgument;
     }
     drawn_.push_back({selection, found->page, color_});
@@ -138,7 +138,7 @@ ErrorCode PageViewRecord::draw(TextSelection selection) {
 ErrorCode PageViewRecord::invalidate(TextSelection selection) {
     Selection* found = ownSelection(selection);
     if (found == nullptr) {
-        Host::current().noteViolation("ViewerPageViewInvalidateSelection of a selection not of the view's document");
+        context_.violations.note("ViewerPageViewInvalidateSelection of a selection not of the view's document");
         return kErrorBadArgument;
     }
     invalidated_.push_back({selection, false, toDevice(found->bounds)});
@@ -155,15 +155,16 @@ void PageViewRecord::invalidate(const DeviceRect* area) {
 
 // ---- Document views ---------------------------------------------------------------
 
-DocViewRecord::DocViewRecord(Document document, bool withPageView) : document_(document) {
-    if (withPageView) pageView_ = std::make_unique<PageViewRecord>(*this);
+DocViewRecord::DocViewRecord(Document document, bool withPageView, const ViewContext& context)
+    : document_(document) {
+    if (withPageView) pageView_ = std::make_unique<PageViewRecord>(*this, context);
 }
 
 DocView Views::open(Document document, bool withPageView) {
-    if (Host::current().documents().find(document) == nullptr) {
+    if (context_.documents.find(document) == nullptr) {
         Abort("a test opened a view of a document that is not open");
     }
-    auto record = std::make_unique<DocViewRecord>(document, withPageView);
+    auto record = std::make_unique<DocViewRecord>(document, withPageView, context_);
     DocView handle = record->handle();
     if (PageViewRecord* pageView = record->pageView()) pageViews_[pageView->handle()] = pageView;
     views_[handle] = std::move(record);
@@ -173,7 +174,7 @@ DocView Views::open(Document document, bool withPageView) {
 void Views::close(DocView view) {
     DocViewRecord* record = find(view);
     if (record == nullptr) {
-        Host::current().noteViolation("closing a document view the viewer does not know");
+        context_.violations.note("closing a document view the viewer does not know");
         return;
     }
     if (PageViewRecord* pageView = record->pageView()) pageViews_.erase(pageView->handle());
@@ -207,19 +208,19 @@ int Views::openBrackets() const {
 ErrorCode Views::docViewFor(DocView view, const char* entry, DocViewRecord** out) const {
     *out = find(view);
     if (*out != nullptr) return 0;
-    Host::current().noteViolation(std::string(entry) + " with a document view the viewer does not know");
+    context_.violations.note(std::string(entry) + " with a document view the viewer does not know");
     return kErrorBadArgument;
 }
 
 ErrorCode Views::pageViewFor(PageView pageView, const char* entry, PageViewRecord** out) const {
     *out = findPageView(pageView);
     if (*out != nullptr) return 0;
-    Host::current().noteViolation(std::string(entry) + " with a page view the viewer does not know");
+    context_.violations.note(std::string(entry) + " with a page view the viewer does not know");
     return kErrorBadArgument;
 }
 
 Views& Host::views() {
-    if (!views_) views_ = std::make_shared<Views>();
+    if (!views_) views_ = std::make_shared<Views>(documents(), violations_);
     return *views_;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 namespace {

@@ -5,8 +5,8 @@
 // the work and hands back the code to raise. An entry whose behaviour the
 // reference viewer does not have yet raises kErrorNotProvided, so no test can
 // pass on an invented answer.
-#include "host/documents.h"
-#include "host/entries.h"
+#include "host/model/documents.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 namespace {
