@@ -8,6 +8,9 @@
 #endif
 
 #include "host/host.h"
+#if !defined(_WIN32)
+#include "src/platform/module_address.h"
+#endif
 
 namespace orvhost {
 
@@ -35,9 +38,9 @@ PluginModule* Host::openModule(const std::string& path) {
     module->native_ = native;
     void* entry = dlsym(native, "PlugInMain");
     module->main_ = reinterpret_cast<PlugInMainProc>(entry);
-    // A module is known by the address it is loaded at, as on Windows.
-    Dl_info info;
-    if (entry != nullptr && dladdr(entry, &info) != 0) module->instance_ = info.dli_fbase;
+    // A module is known by the address it is loaded at, as on Windows, the
+    // same answer the plug-in's platform stand-in gives.
+    module->instance_ = lumiver::platform::ModuleOfAddress(entry);
 #endif
     if (module->main_ == nullptr) {
         loadError_ = "the module has no PlugInMain";

@@ -6,7 +6,7 @@
 #if defined(_WIN32)
 #define LUMIVER_EXPORT extern "C"
 #else
-#include <dlfcn.h>
+#include "platform/module_address.h"
 #define LUMIVER_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
@@ -33,10 +33,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
 // The stand-in's load-time hook: record the module by its load address, as
 // the Windows loader hands the entry its instance.
 __attribute__((constructor)) static void LibraryLoaded() {
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&LibraryLoaded), &info) != 0) {
-        lumiver::LibraryEntry(info.dli_fbase, DLL_PROCESS_ATTACH, nullptr);
-    }
+    void* module = lumiver::platform::ModuleOfAddress(reinterpret_cast<void*>(&LibraryLoaded));
+    if (module != nullptr) lumiver::LibraryEntry(module, DLL_PROCESS_ATTACH, nullptr);
 }
 
 #endif
