@@ -188,21 +188,6 @@ void Documents::close(Document document) {
     documents_.erase(document);
 }
 
-OpenDocument* Documents::find(Document document) const {
-    auto found = documents_.find(document);
-    return found == documents_.end() ? nullptr : found->second.get();
-}
-
-PageRecord* Documents::findPage(Page page) const {
-    auto found = pages_.find(page);
-    return found == pages_.end() ? nullptr : found->second;
-}
-
-Selection* Documents::findSelection(TextSelection selection) const {
-    auto found = selections_.find(selection);
-    return found == selections_.end() ? nullptr : found->second;
-}
-
 OpenDocument& Documents::get(Document document) const {
     OpenDocument* open = find(document);
     if (open == nullptr) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/model/handles.h"
 
 namespace orvhost {
 
@@ -139,9 +140,9 @@ public:
     void close(Document document);
 
     // Null for a handle the model did not give out (or no longer knows).
-    OpenDocument* find(Document document) const;
-    PageRecord* findPage(Page page) const;
-    Selection* findSelection(TextSelection selection) const;
+    OpenDocument* find(Document document) const { return RecordOf(documents_, document); }
+    PageRecord* findPage(Page page) const { return RecordOf(pages_, page); }
+    Selection* findSelection(TextSelection selection) const { return RecordOf(selections_, selection); }
     OpenDocument& get(Document document) const;  // a test's shorthand; aborts on an unknown one
 
     // Pages acquired and not yet released, over every open document.

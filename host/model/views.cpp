@@ -181,16 +181,6 @@ void Views::close(DocView view) {
     views_.erase(view);
 }
 
-DocViewRecord* Views::find(DocView view) const {
-    auto found = views_.find(view);
-    return found == views_.end() ? nullptr : found->second.get();
-}
-
-PageViewRecord* Views::findPageView(PageView pageView) const {
-    auto found = pageViews_.find(pageView);
-    return found == pageViews_.end() ? nullptr : found->second;
-}
-
 PageViewRecord& Views::pageView(DocView view) const {
     DocViewRecord* record = find(view);
     if (record == nullptr || record->pageView() == nullptr) {

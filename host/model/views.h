@@ -13,6 +13,7 @@
 
 #include "host/model/documents.h"
 #include "host/host.h"
+#include "host/model/handles.h"
 
 namespace orvhost {
 
@@ -131,8 +132,8 @@ public:
     void close(DocView view);
 
     // Null for handles the viewer did not give out.
-    DocViewRecord* find(DocView view) const;
-    PageViewRecord* findPageView(PageView pageView) const;
+    DocViewRecord* find(DocView view) const { return RecordOf(views_, view); }
+    PageViewRecord* findPageView(PageView pageView) const { return RecordOf(pageViews_, pageView); }
     // A test's shorthand for the page view of `view`; aborts when there is none.
     PageViewRecord& pageView(DocView view) const;
 
