@@ -1,11 +1,11 @@
 #include "host/host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
-#include "host/kernel/debugger.h"
 #include "host/entries/entries.h"
+#include "host/kernel/debugger.h"
 
 namespace orvhost {
 namespace {
@@ -50,7 +50,9 @@ void Host::offerTable(const std::string& name, std::vector<std::uint32_t> versio
 
 void Host::withdrawTable(const std::string& name) { offered_.erase(name); }
 
-void Host::reportVersion(const std::string& name, std::uint32_t version) { reported_[name] = version; }
+void Host::reportVersion(const std::string& name, std::uint32_t version) {
+    reported_[name] = version;
+}
 
 void Host::reportVersionForAll(std::uint32_t version) { reportedForAll_ = version; }
 

@@ -5,8 +5,8 @@
 // the work and hands back the code to raise. An entry whose behaviour the
 // reference viewer does not have yet raises kErrorNotProvided, so no test can
 // pass on an invented answer.
-#include "host/model/documents.h"
 #include "host/entries/entries.h"
+#include "host/model/documents.h"
 
 namespace orvhost {
 namespace {
@@ -23,11 +23,15 @@ Page ORVANNE_CALL entries::DocModelAcquirePage(Document document, std::int32_t n
 
 void ORVANNE_CALL entries::DocModelReleasePage(Page page) { Model().release(page); }
 
-WordFinder ORVANNE_CALL entries::DocModelCreateWordFinder(Document, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { NotProvided(); }
+WordFinder ORVANNE_CALL entries::DocModelCreateWordFinder(Document, std::uint32_t, std::uint32_t,
+                                                          std::uint32_t, std::uint32_t,
+                                                          std::uint32_t, std::uint32_t) {
+    NotProvided();
+}
 void ORVANNE_CALL entries::DocModelDestroyWordFinder(WordFinder) { NotProvided(); }
 
 TextSelection ORVANNE_CALL entries::DocModelCreateCharSelection(Page page, const HitRange* ranges,
-                                                       std::uint32_t count) {
+                                                                std::uint32_t count) {
     TextSelection selection = nullptr;
     if (ErrorCode failure =
             Model().select(page, Selection::Unit::kCharacters, ranges, count, 0, &selection)) {
@@ -37,8 +41,8 @@ TextSelection ORVANNE_CALL entries::DocModelCreateCharSelection(Page page, const
 }
 
 TextSelection ORVANNE_CALL entries::DocModelCreateWordSelection(Page page, const HitRange* ranges,
-                                                       std::uint32_t count,
-                                                       std::uint16_t wordFinderVersion) {
+                                                                std::uint32_t count,
+                                                                std::uint16_t wordFinderVersion) {
     TextSelection selection = nullptr;
     if (ErrorCode failure = Model().select(page, Selection::Unit::kWords, ranges, count,
                                            wordFinderVersion, &selection)) {

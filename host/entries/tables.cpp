@@ -127,8 +127,8 @@ std::vector<TableSlot> BuildTableSlots(const std::string& name) {
 #define ORVHOST_PUT(table, sel, entry, result, args) \
     put(sel, SlotOf<k##table, sel, &entries::entry>());
 #define ORVHOST_PUT_TABLE(id, tableName, entries) \
-    if (name == tableName) {                    \
-        entries(ORVHOST_PUT, id)                \
+    if (name == tableName) {                      \
+        entries(ORVHOST_PUT, id)                  \
     }
     ORVANNE_CALLED_TABLES(ORVHOST_PUT_TABLE)
 #undef ORVHOST_PUT_TABLE

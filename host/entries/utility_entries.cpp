@@ -67,7 +67,8 @@ void ORVANNE_CALL entries::UtilityFree(void* block) {
 }
 
 TableServer ORVANNE_CALL entries::UtilityNewTableServer(const char* name, TableProvideProc provide,
-                                               TableDestroyProc destroy, void* clientData) {
+                                                        TableDestroyProc destroy,
+                                                        void* clientData) {
     Host& host = Host::current();
     if (name == nullptr || provide == nullptr) {
         host.noteViolation("UtilityNewTableServer without a name or a provide procedure");
@@ -110,8 +111,8 @@ void ORVANNE_CALL entries::UtilityDestroyTable(Table table) {
     host.tables_.erase(found);
 }
 
-void ORVANNE_CALL entries::UtilityReplaceTableEntry(Table table, std::uint32_t selector, ProcAddress proc,
-                                           std::uint32_t) {
+void ORVANNE_CALL entries::UtilityReplaceTableEntry(Table table, std::uint32_t selector,
+                                                    ProcAddress proc, std::uint32_t) {
     Host& host = Host::current();
     auto found = host.tables_.find(table);
     if (found == host.tables_.end() || found->second->server == nullptr ||
@@ -122,7 +123,8 @@ void ORVANNE_CALL entries::UtilityReplaceTableEntry(Table table, std::uint32_t s
     found->second->slots[selector] = proc;
 }
 
-void ORVANNE_CALL entries::UtilityTransformRect(FixedRect* out, const FixedMatrix* m, const FixedRect* in) {
+void ORVANNE_CALL entries::UtilityTransformRect(FixedRect* out, const FixedMatrix* m,
+                                                const FixedRect* in) {
     // Each corner is mapped on its own; the corners are not reordered.
     FixedRect r = *in;
     out->x0 = Multiply(m->a, r.x0) + Multiply(m->c, r.y0) + m->h;

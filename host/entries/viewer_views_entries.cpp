@@ -82,21 +82,25 @@ void ORVANNE_CALL entries::ViewerPageViewGetAperture(PageView pageView, DeviceRe
     *aperture = PageViewOrRaise(pageView, "ViewerPageViewGetAperture", aperture).aperture();
 }
 
-void ORVANNE_CALL entries::ViewerPageViewGetPageToDeviceMatrix(PageView pageView, FixedMatrix* matrix) {
+void ORVANNE_CALL entries::ViewerPageViewGetPageToDeviceMatrix(PageView pageView,
+                                                               FixedMatrix* matrix) {
     *matrix = PageViewOrRaise(pageView, "ViewerPageViewGetPageToDeviceMatrix", matrix).matrix();
 }
 
-void ORVANNE_CALL entries::ViewerPageViewScrollTo(PageView pageView, std::int16_t x, std::int16_t y) {
+void ORVANNE_CALL entries::ViewerPageViewScrollTo(PageView pageView, std::int16_t x,
+                                                  std::int16_t y) {
     PageViewOrRaise(pageView, "ViewerPageViewScrollTo").scrollTo(x, y);
 }
 
 void ORVANNE_CALL entries::ViewerPageViewDrawSelection(PageView pageView, TextSelection selection) {
-    if (ErrorCode failure = PageViewOrRaise(pageView, "ViewerPageViewDrawSelection").draw(selection)) {
+    if (ErrorCode failure =
+            PageViewOrRaise(pageView, "ViewerPageViewDrawSelection").draw(selection)) {
         Raise(failure);
     }
 }
 
-void ORVANNE_CALL entries::ViewerPageViewInvalidateSelection(PageView pageView, TextSelection selection) {
+void ORVANNE_CALL entries::ViewerPageViewInvalidateSelection(PageView pageView,
+                                                             TextSelection selection) {
     if (ErrorCode failure =
             PageViewOrRaise(pageView, "ViewerPageViewInvalidateSelection").invalidate(selection)) {
         Raise(failure);

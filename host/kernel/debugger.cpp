@@ -6,8 +6,8 @@
 // to PlatformDebuggerOutput, which the process exports.
 #include <cstdio>
 
-#include "host/kernel/debugger.h"
 #include "host/host.h"
+#include "host/kernel/debugger.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

@@ -15,7 +15,8 @@ void Raise(ErrorCode code) {
     Host& host = Host::current();
     host.errorCode_ = code;
     if (host.frames_.empty()) {
-        std::fprintf(stderr, "reference viewer: raise of %d with no frame pushed\n", static_cast<int>(code));
+        std::fprintf(stderr, "reference viewer: raise of %d with no frame pushed\n",
+                     static_cast<int>(code));
         std::abort();
     }
     Host::Frame top = host.frames_.back();

@@ -87,8 +87,8 @@ SetupRecord PluginModule::setupRecord() const {
     Host& host = Host::current();
     // The Kernel table handed over at set-up is the one of the handshake
     // version, whatever the registry offers by name.
-    return SetupRecord{kHandshakeVersion, extension_, host.builtinTable("Kernel", kHandshakeVersion),
-                       nullptr};
+    return SetupRecord{kHandshakeVersion, extension_,
+                       host.builtinTable("Kernel", kHandshakeVersion), nullptr};
 }
 
 std::optional<Bool16> PluginModule::callSetup(std::uint32_t version, SetupRecord* record) {
@@ -100,7 +100,8 @@ std::optional<Bool16> PluginModule::callSetup(std::uint32_t version, SetupRecord
 
 std::optional<Bool16> PluginModule::callHandshake(std::uint32_t version, HandshakeRecord* record) {
     if (handshakeProc_ == nullptr) return std::nullopt;
-    std::optional<Bool16> result = CallPlugin(reinterpret_cast<orvanne::HandshakeProc>(handshakeProc_), version, record);
+    std::optional<Bool16> result =
+        CallPlugin(reinterpret_cast<orvanne::HandshakeProc>(handshakeProc_), version, record);
     if (result && *result != 0 && record != &handshake_) handshake_ = *record;
     return result;
 }

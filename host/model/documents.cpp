@@ -29,7 +29,8 @@ FixedRect Union(const FixedRect& a, const FixedRect& b) {
 }  // namespace
 
 std::unique_ptr<DocumentSource> LayOutSynthetic(const SyntheticDocument& d) {
-    const std::int32_t columns = std::max(1, (d.pageWidth - 2 * d.margin) / std::max(1, d.charWidth));
+    const std::int32_t columns =
+        std::max(1, (d.pageWidth - 2 * d.margin) / std::max(1, d.charWidth));
     std::vector<PageLayout> pages;
     for (const std::string& text : d.pages) {
         PageLayout page;

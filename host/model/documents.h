@@ -56,7 +56,7 @@ struct SyntheticDocument {
     std::vector<std::string> pages;
     std::int32_t pageWidth = 612;
     std::int32_t pageHeight = 792;
-    std::int32_t margin = 72;      // left, right and top
+    std::int32_t margin = 72;  // left, right and top
     std::int32_t charWidth = 6;
     std::int32_t charHeight = 10;
     std::int32_t lineHeight = 12;  // from one line's top to the next one's
@@ -142,7 +142,9 @@ public:
     // Null for a handle the model did not give out (or no longer knows).
     OpenDocument* find(Document document) const { return RecordOf(documents_, document); }
     PageRecord* findPage(Page page) const { return RecordOf(pages_, page); }
-    Selection* findSelection(TextSelection selection) const { return RecordOf(selections_, selection); }
+    Selection* findSelection(TextSelection selection) const {
+        return RecordOf(selections_, selection);
+    }
     OpenDocument& get(Document document) const;  // a test's shorthand; aborts on an unknown one
 
     // Pages acquired and not yet released, over every open document.

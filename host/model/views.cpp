@@ -17,7 +17,9 @@ Fixed Saturate(std::int64_t value) {
 std::int64_t Times(Fixed a, Fixed b) { return (static_cast<std::int64_t>(a) * b) >> 16; }
 
 std::int32_t Floor(std::int64_t fixed) { return static_cast<std::int32_t>(fixed >> 16); }
-std::int32_t Ceiling(std::int64_t fixed) { return static_cast<std::int32_t>((fixed + 0xFFFF) >> 16); }
+std::int32_t Ceiling(std::int64_t fixed) {
+    return static_cast<std::int32_t>((fixed + 0xFFFF) >> 16);
+}
 
 [[noreturn]] void Abort(const char* what) {
     std::fprintf(stderr, "reference viewer: %s\n", what);
@@ -37,7 +39,11 @@ Fixed PageViewRecord::pageHeight() const {
 FixedMatrix PageViewRecord::matrix() const {
     const std::int64_t left = std::int64_t{originX_} * kFixedOne;
     const std::int64_t top = std::int64_t{originY_} * kFixedOne;
-    return {zoom_, 0, 0, Saturate(-std::int64_t{zoom_}), Saturate(left),
+    return {zoom_,
+            0,
+            0,
+            Saturate(-std::int64_t{zoom_}),
+            Saturate(left),
             Saturate(top + Times(zoom_, pageHeight()))};
 }
 
@@ -128,7 +134,8 @@ Selection* PageViewRecord::ownSelection(TextSelection selection) const {
 ErrorCode PageViewRecord::draw(TextSelection selection) {
     Selection* found = ownSelection(selection);
     if (found == nullptr) {
-        context_.violations.note("ViewerPageViewDrawSelection of a selection not of the view's document");
+        context_.violations.note(
+            "ViewerPageViewDrawSelection of a selection not of the view's document");
         return kErrorBadArgument;
     }
     drawn_.push_back({selection, found->page, color_});
@@ -138,7 +145,8 @@ ErrorCode PageViewRecord::draw(TextSelection selection) {
 ErrorCode PageViewRecord::invalidate(TextSelection selection) {
     Selection* found = ownSelection(selection);
     if (found == nullptr) {
-        context_.violations.note("ViewerPageViewInvalidateSelection of a selection not of the view's document");
+        context_.violations.note(
+            "ViewerPageViewInvalidateSelection of a selection not of the view's document");
         return kErrorBadArgument;
     }
     invalidated_.push_back({selection, false, toDevice(found->bounds)});

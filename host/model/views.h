@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/model/documents.h"
 #include "host/host.h"
+#include "host/model/documents.h"
 #include "host/model/handles.h"
 
 namespace orvhost {

@@ -10,7 +10,6 @@ namespace lumiver {
 
 ORVANNE_USE_CONTRACT_NAMES
 
-
 template <ImportedTable Which, std::uint32_t Selector, typename Signature>
 struct ViewerEntry;
 

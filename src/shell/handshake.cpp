@@ -19,8 +19,8 @@ Bool16 ORVANNE_CALL PluginSetup(std::uint32_t version, SetupRecord* record) {
     }
 
     for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-        if (ImportTable(kImportedTableNames[i], kImportedTableVersions[i], &gState.imports[i].version,
-                        &gState.imports[i].table) == 0) {
+        if (ImportTable(kImportedTableNames[i], kImportedTableVersions[i],
+                        &gState.imports[i].version, &gState.imports[i].table) == 0) {
             return kFalse;
         }
     }

@@ -39,11 +39,13 @@ __attribute__((constructor)) static void LibraryLoaded() {
 
 #endif
 
-LUMIVER_EXPORT orvanne::Bool16 ORVANNE_CALL PlugInMain(std::uint32_t viewerVersion, std::uint32_t* agreed,
-                                                      orvanne::SetupProc* setup,
-                                                      orvanne::LoadRecord* record) {
+LUMIVER_EXPORT orvanne::Bool16 ORVANNE_CALL PlugInMain(std::uint32_t viewerVersion,
+                                                       std::uint32_t* agreed,
+                                                       orvanne::SetupProc* setup,
+                                                       orvanne::LoadRecord* record) {
     lumiver::gState.moduleInstance = record->moduleInstance;
-    *agreed = viewerVersion < orvanne::kHandshakeVersion ? viewerVersion : orvanne::kHandshakeVersion;
+    *agreed =
+        viewerVersion < orvanne::kHandshakeVersion ? viewerVersion : orvanne::kHandshakeVersion;
     *setup = &lumiver::PluginSetup;
     return orvanne::kTrue;
 }
