@@ -27,7 +27,6 @@ Host::Host() {
 
 Host::~Host() {
     modules_.clear();
-    for (auto& [block, size] : blocks_) std::free(const_cast<void*>(block));
     RemoveDebuggerReceiver();
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -111,25 +110,6 @@ std::optional<ExtensionId> Host::wrapperOf(ProcAddress proc) const {
     return found->second;
 }
 
-// ---- Allocator ----------------------------------------------------------------
-
-void Host::failAllocation(std::uint64_t n, bool andEveryAfter) {
-    failAt_ = allocations_.size() + n;
-    failAfter_ = andEveryAfter;
-}
-
-void Host::stopFailingAllocations() {
-    failAt_ = 0;
-    failAfter_ = false;
-}
-
-bool Host::takeAllocationSlot(std::uint32_t size, AllocationRequest::Kind kind) {
-    std::uint64_t number = allocations_.size() + 1;
-    bool fail = failAt_ != 0 && (number == failAt_ || (failAfter_ && number > failAt_));
-    allocations_.push_back({kind, size, !fail});
-    return !fail;
-}
-
 // ---- Raises and the log -----------------------------------------------------------
 
 void Host::raiseAtCall(std::uint64_t callNumber, ErrorCode code) {
@@ -159,10 +139,8 @@ std::vector<CallRecord> Host::callsTo(const std::string& entry) const {
 void Host::clearLog() {
     calls_.clear();
     tableRequests_.clear();
-    allocations_.clear();
+    allocator_.clearRequests();
     debugger_.clear();
-    failAt_ = 0;
-    failAfter_ = false;
 }
 
 }  // namespace orvhost

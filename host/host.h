@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/allocator.h"
 #include "host/kernel/frames.h"
 #include "host/kernel/violations.h"
 #include "host/loader/plugin_module.h"
@@ -41,12 +42,6 @@ struct TableRequest {
     std::uint32_t version;
     bool granted;
     std::uint32_t servedAt;  // the version of the table handed out; 0 when none
-};
-
-struct AllocationRequest {
-    enum Kind { kAlloc, kRealloc } kind;
-    std::uint32_t size;
-    bool granted;
 };
 
 class Documents;  // host/documents.h
@@ -91,14 +86,19 @@ public:
     const std::vector<std::string>& violations() const { return violations_.lines(); }
 
     // ---- Allocator --------------------------------------------------------
-    std::size_t liveBlocks() const { return blocks_.size(); }
-    std::size_t liveBytes() const { return liveBytes_; }
-    bool isLiveBlock(const void* block) const { return blocks_.count(block) != 0; }
-    const std::vector<AllocationRequest>& allocationRequests() const { return allocations_; }
+    std::size_t liveBlocks() const { return allocator_.liveBlocks(); }
+    std::size_t liveBytes() const { return allocator_.liveBytes(); }
+    bool isLiveBlock(const void* block) const { return allocator_.isLive(block); }
+    const std::vector<AllocationRequest>& allocationRequests() const {
+        return allocator_.requests();
+    }
     // Fail the n-th allocation request from now on (1 = the next one), and,
     // with `andEveryAfter`, every request after it too.
-    void failAllocation(std::uint64_t n, bool andEveryAfter = false);
-    void stopFailingAllocations();
+    void failAllocation(std::uint64_t n, bool andEveryAfter = false) {
+        allocator_.failAt(n, andEveryAfter);
+    }
+    void stopFailingAllocations() { allocator_.stopFailing(); }
+    Allocator& allocator() { return allocator_; }
 
     // ---- Injected raises ---------------------------------------------------
     // Raise `code` instead of running the call numbered `callNumber` (as in
@@ -165,6 +165,7 @@ public:
     ErrorCode errorCode_ = 0;
     std::vector<ErrorCode> escaped_;
     Violations violations_;
+    Allocator allocator_{violations_};  // after the violations it notes
     std::map<std::string, Atom> atoms_;
     std::vector<std::string> atomTexts_;  // index = atom - 1
     std::map<ProcAddress, ExtensionId> wrapped_;
@@ -177,12 +178,6 @@ public:
     std::map<std::pair<std::string, std::uint32_t>, Table> builtinTables_;
     std::vector<TableRequest> tableRequests_;
     std::map<TableServer, std::unique_ptr<ServerInfo>> servers_;
-
-    std::map<const void*, std::uint32_t> blocks_;
-    std::size_t liveBytes_ = 0;
-    std::vector<AllocationRequest> allocations_;
-    std::uint64_t failAt_ = 0;  // allocation request number to fail; 0 none
-    bool failAfter_ = false;
 
     std::vector<CallRecord> calls_;
     std::uint64_t callNumber_ = 0;
@@ -204,7 +199,6 @@ public:
 
     void noteViolation(std::string what) { violations_.note(std::move(what)); }
     Table builtinTable(const std::string& name, std::uint32_t version);
-    bool takeAllocationSlot(std::uint32_t size, AllocationRequest::Kind kind);
 };
 
 }  // namespace orvhost

@@ -1,70 +1,25 @@
-// The Utility entries: the allocator with its accounting, table servers and
-// plug-in tables, rectangle transforms and table versions.
-#include <cstdlib>
-#include <cstring>
-
+// The Utility entries: the allocator (host/kernel/allocator.h), table
+// servers and plug-in tables, rectangle transforms and table versions.
 #include "host/entries/entries.h"
 
 namespace orvhost {
 namespace {
 
-// Fresh memory is filled with this, so a plug-in that relies on zeroed
-// blocks it did not zero shows up.
-constexpr unsigned char kFreshByte = 0xA5;
-
 Fixed Multiply(Fixed a, Fixed b) {
     return static_cast<Fixed>((static_cast<std::int64_t>(a) * b) >> 16);
-}
-
-// A new block, counted and filled with the fresh pattern; null when the
-// request is to fail.
-void* NewBlock(Host& host, std::uint32_t size, AllocationRequest::Kind kind) {
-    if (!host.takeAllocationSlot(size, kind)) return nullptr;
-    void* block = std::malloc(size != 0 ? size : 1);
-    if (block == nullptr) return nullptr;
-    std::memset(block, kFreshByte, size);
-    host.blocks_[block] = size;
-    host.liveBytes_ += size;
-    return block;
 }
 
 }  // namespace
 
 void* ORVANNE_CALL entries::UtilityAlloc(std::uint32_t size) {
-    return NewBlock(Host::current(), size, AllocationRequest::kAlloc);
+    return Host::current().allocator().allocate(size);
 }
 
 void* ORVANNE_CALL entries::UtilityRealloc(void* block, std::uint32_t size) {
-    Host& host = Host::current();
-    if (block == nullptr) return NewBlock(host, size, AllocationRequest::kRealloc);
-    auto found = host.blocks_.find(block);
-    if (found == host.blocks_.end()) {
-        host.noteViolation("UtilityRealloc of a block the viewer did not allocate");
-        return nullptr;
-    }
-    if (!host.takeAllocationSlot(size, AllocationRequest::kRealloc)) return nullptr;
-    std::uint32_t old = found->second;
-    void* moved = std::realloc(block, size != 0 ? size : 1);
-    if (moved == nullptr) return nullptr;
-    if (size > old) std::memset(static_cast<unsigned char*>(moved) + old, kFreshByte, size - old);
-    host.blocks_.erase(found);
-    host.blocks_[moved] = size;
-    host.liveBytes_ = host.liveBytes_ - old + size;
-    return moved;
+    return Host::current().allocator().reallocate(block, size);
 }
 
-void ORVANNE_CALL entries::UtilityFree(void* block) {
-    if (block == nullptr) return;
-    Host& host = Host::current();
-    auto found = host.blocks_.find(block);
-    if (found == host.blocks_.end()) {
-        host.noteViolation("UtilityFree of a block the viewer did not allocate");
-        return;
-    }
-    host.liveBytes_ -= found->second;
-    host.blocks_.erase(found);
-    std::free(block);
-}
+void ORVANNE_CALL entries::UtilityFree(void* block) { Host::current().allocator().free(block); }
 
 TableServer ORVANNE_CALL entries::UtilityNewTableServer(const char* name, TableProvideProc provide,
                                                         TableDestroyProc destroy,
