@@ -110,34 +110,8 @@ std::optional<ExtensionId> Host::wrapperOf(ProcAddress proc) const {
     return found->second;
 }
 
-// ---- Raises and the log -----------------------------------------------------------
-
-void Host::raiseAtCall(std::uint64_t callNumber, ErrorCode code) {
-    raiseAtCall_ = callNumber;
-    raiseCode_ = code;
-}
-
-void Host::raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence) {
-    raiseEntry_ = entry;
-    raiseOccurrence_ = occurrence;
-    raiseCode_ = code;
-}
-
-void Host::stopRaising() {
-    raiseAtCall_ = 0;
-    raiseOccurrence_ = 0;
-    raiseEntry_.clear();
-}
-
-std::vector<CallRecord> Host::callsTo(const std::string& entry) const {
-    std::vector<CallRecord> out;
-    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),
-                 [&](const CallRecord& call) { return call.entry == entry; });
-    return out;
-}
-
 void Host::clearLog() {
-    calls_.clear();
+    log_.clear();
     tableRequests_.clear();
     allocator_.clearRequests();
     debugger_.clear();

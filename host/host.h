@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/kernel/allocator.h"
+#include "host/kernel/call_log.h"
 #include "host/kernel/frames.h"
 #include "host/kernel/violations.h"
 #include "host/loader/plugin_module.h"
@@ -29,13 +30,6 @@ ORVANNE_USE_CONTRACT_NAMES
 inline constexpr ErrorCode kErrorNotProvided = 0x4E50;
 // Raised when a plug-in misuses the viewer (an unknown object, say).
 inline constexpr ErrorCode kErrorBadArgument = 0x4241;
-
-struct CallRecord {
-    std::uint64_t number;   // 1 for the first call a Host sees
-    std::string table;      // "Kernel", "Utility", "DocModel", "Viewer"
-    std::string entry;      // the entry's name
-    std::string arguments;  // the arguments, comma-separated
-};
 
 struct TableRequest {
     std::string name;
@@ -103,14 +97,19 @@ public:
     // ---- Injected raises ---------------------------------------------------
     // Raise `code` instead of running the call numbered `callNumber` (as in
     // CallRecord::number), or the `occurrence`-th call of `entry` from now.
-    void raiseAtCall(std::uint64_t callNumber, ErrorCode code);
-    void raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence = 1);
-    void stopRaising();
+    void raiseAtCall(std::uint64_t callNumber, ErrorCode code) {
+        log_.raiseAtCall(callNumber, code);
+    }
+    void raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence = 1) {
+        log_.raiseAtEntry(entry, code, occurrence);
+    }
+    void stopRaising() { log_.stopRaising(); }
 
     // ---- Call log ---------------------------------------------------------
-    const std::vector<CallRecord>& calls() const { return calls_; }
-    std::uint64_t callCount() const { return callNumber_; }
-    std::vector<CallRecord> callsTo(const std::string& entry) const;
+    const std::vector<CallRecord>& calls() const { return log_.calls(); }
+    std::uint64_t callCount() const { return log_.callCount(); }
+    std::vector<CallRecord> callsTo(const std::string& entry) const { return log_.callsTo(entry); }
+    CallLog& log() { return log_; }
     void clearLog();
 
     // ---- Debugger ---------------------------------------------------------
@@ -179,13 +178,7 @@ public:
     std::vector<TableRequest> tableRequests_;
     std::map<TableServer, std::unique_ptr<ServerInfo>> servers_;
 
-    std::vector<CallRecord> calls_;
-    std::uint64_t callNumber_ = 0;
-    std::uint64_t raiseAtCall_ = 0;
-    std::string raiseEntry_;
-    unsigned raiseOccurrence_ = 0;
-    ErrorCode raiseCode_ = 0;
-
+    CallLog log_;
     std::vector<std::string> debugger_;
     std::string language_ = "ENU";
     std::map<std::pair<std::string, std::string>, std::string> preferences_;

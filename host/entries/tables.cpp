@@ -81,21 +81,11 @@ std::string FormatArguments(Args... args) {
 
 // Numbers and logs the call; true when a raise was injected for it.
 bool EnterCall(unsigned table, std::uint32_t selector, std::string arguments) {
-    Host& host = Host::current();
-    std::uint64_t number = ++host.callNumber_;
-    const char* entry = kEntryNames[table][selector];
-    host.calls_.push_back({number, kTableNames[table], entry, std::move(arguments)});
-    if (host.raiseAtCall_ != 0 && host.raiseAtCall_ == number) {
-        host.raiseAtCall_ = 0;
-        return true;
-    }
-    if (host.raiseOccurrence_ != 0 && host.raiseEntry_ == entry && --host.raiseOccurrence_ == 0) {
-        return true;
-    }
-    return false;
+    return Host::current().log().enter(kTableNames[table], kEntryNames[table][selector],
+                                       std::move(arguments));
 }
 
-[[noreturn]] void InjectedRaise() { Raise(Host::current().raiseCode_); }
+[[noreturn]] void InjectedRaise() { Raise(Host::current().log().raiseCode()); }
 
 template <unsigned TableIndexValue, std::uint32_t Selector, auto Entry>
 struct Thunk;
