@@ -12,15 +12,9 @@ namespace {
 
 Host* gCurrent = nullptr;
 
-std::uint32_t Major(std::uint32_t version) { return version >> 16; }
-std::uint32_t Minor(std::uint32_t version) { return version & 0xFFFFu; }
-
 }  // namespace
 
 Host::Host() {
-    for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-        offered_[kImportedTableNames[i]] = {kImportedTableVersions[i]};
-    }
     gCurrent = this;
     InstallDebuggerReceiver();
 }
@@ -40,49 +34,6 @@ Host& Host::current() {
 }
 
 bool Host::exists() { return gCurrent != nullptr; }
-
-// ---- Registry ---------------------------------------------------------------
-
-void Host::offerTable(const std::string& name, std::vector<std::uint32_t> versions) {
-    offered_[name] = std::move(versions);
-}
-
-void Host::withdrawTable(const std::string& name) { offered_.erase(name); }
-
-void Host::reportVersion(const std::string& name, std::uint32_t version) {
-    reported_[name] = version;
-}
-
-void Host::reportVersionForAll(std::uint32_t version) { reportedForAll_ = version; }
-
-Table Host::builtinTable(const std::string& name, std::uint32_t version) {
-    auto key = std::make_pair(name, version);
-    auto found = builtinTables_.find(key);
-    if (found != builtinTables_.end()) return found->second;
-    auto info = std::make_unique<TableInfo>();
-    info->name = name;
-    info->version = version;
-    info->slots = BuildTableSlots(name);
-    info->server = nullptr;
-    Table table = info->slots.data();
-    tables_[table] = std::move(info);
-    builtinTables_[key] = table;
-    return table;
-}
-
-Table Host::table(const std::string& name, std::uint32_t version) const {
-    auto offers = offered_.find(name);
-    if (offers == offered_.end()) return nullptr;
-    std::optional<std::uint32_t> best;
-    for (std::uint32_t offered : offers->second) {
-        if (Major(offered) == Major(version) && Minor(offered) >= Minor(version) &&
-            (!best || offered > *best)) {
-            best = offered;
-        }
-    }
-    if (!best) return nullptr;
-    return const_cast<Host*>(this)->builtinTable(name, *best);
-}
 
 // ---- Kernel -------------------------------------------------------------------
 
@@ -112,7 +63,7 @@ std::optional<ExtensionId> Host::wrapperOf(ProcAddress proc) const {
 
 void Host::clearLog() {
     log_.clear();
-    tableRequests_.clear();
+    registry_.clearRequests();
     allocator_.clearRequests();
     debugger_.clear();
 }

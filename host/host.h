@@ -18,6 +18,7 @@
 #include "host/kernel/allocator.h"
 #include "host/kernel/call_log.h"
 #include "host/kernel/frames.h"
+#include "host/kernel/table_registry.h"
 #include "host/kernel/violations.h"
 #include "host/loader/plugin_module.h"
 #include "orvanne/tables.h"
@@ -30,13 +31,6 @@ ORVANNE_USE_CONTRACT_NAMES
 inline constexpr ErrorCode kErrorNotProvided = 0x4E50;
 // Raised when a plug-in misuses the viewer (an unknown object, say).
 inline constexpr ErrorCode kErrorBadArgument = 0x4241;
-
-struct TableRequest {
-    std::string name;
-    std::uint32_t version;
-    bool granted;
-    std::uint32_t servedAt;  // the version of the table handed out; 0 when none
-};
 
 class Documents;  // host/documents.h
 class Views;      // host/views.h
@@ -56,15 +50,26 @@ public:
     // plug-in asks for. A table offered at version V serves a request for any
     // version of the same major number (upper 16 bits) whose minor number is
     // not above V's.
-    void offerTable(const std::string& name, std::vector<std::uint32_t> versions);
-    void withdrawTable(const std::string& name);
+    void offerTable(const std::string& name, std::vector<std::uint32_t> versions) {
+        registry_.offer(name, std::move(versions));
+    }
+    void withdrawTable(const std::string& name) { registry_.withdraw(name); }
     // What UtilityGetTableVersion answers for a table of that name, instead
     // of the version the table was offered at.
-    void reportVersion(const std::string& name, std::uint32_t version);
-    void reportVersionForAll(std::uint32_t version);
+    void reportVersion(const std::string& name, std::uint32_t version) {
+        registry_.reportVersion(name, version);
+    }
+    void reportVersionForAll(std::uint32_t version) { registry_.reportVersionForAll(version); }
     // The table of `name` offered at `version`, or null.
-    Table table(const std::string& name, std::uint32_t version) const;
-    const std::vector<TableRequest>& tableRequests() const { return tableRequests_; }
+    Table table(const std::string& name, std::uint32_t version) const {
+        return const_cast<TableRegistry&>(registry_).table(name, version);
+    }
+    // The viewer's table of `name` at exactly `version`.
+    Table builtinTable(const std::string& name, std::uint32_t version) {
+        return registry_.builtinTable(name, version);
+    }
+    const std::vector<TableRequest>& tableRequests() const { return registry_.requests(); }
+    TableRegistry& registry() { return registry_; }
 
     // ---- Kernel -----------------------------------------------------------
     Atom atom(const std::string& text);
@@ -147,36 +152,16 @@ public:
         ExceptionFrame* frame;
         RestoreProc restore;
     };
-    struct TableInfo {
-        std::string name;
-        std::uint32_t version;
-        std::vector<TableSlot> slots;
-        TableServer server;  // null for the viewer's own tables
-    };
-    struct ServerInfo {
-        std::string name;
-        TableProvideProc provide;
-        TableDestroyProc destroy;
-        void* clientData;
-    };
-
     std::vector<Frame> frames_;
     ErrorCode errorCode_ = 0;
     std::vector<ErrorCode> escaped_;
     Violations violations_;
-    Allocator allocator_{violations_};  // after the violations it notes
+    Allocator allocator_{violations_};  // the parts after the violations they note
+    TableRegistry registry_{violations_};
     std::map<std::string, Atom> atoms_;
     std::vector<std::string> atomTexts_;  // index = atom - 1
     std::map<ProcAddress, ExtensionId> wrapped_;
     ExtensionId lastExtension_ = 0;
-
-    std::map<std::string, std::vector<std::uint32_t>> offered_;
-    std::map<std::string, std::uint32_t> reported_;
-    std::optional<std::uint32_t> reportedForAll_;
-    std::map<Table, std::unique_ptr<TableInfo>> tables_;
-    std::map<std::pair<std::string, std::uint32_t>, Table> builtinTables_;
-    std::vector<TableRequest> tableRequests_;
-    std::map<TableServer, std::unique_ptr<ServerInfo>> servers_;
 
     CallLog log_;
     std::vector<std::string> debugger_;
@@ -191,7 +176,6 @@ public:
     std::shared_ptr<Views> views_;
 
     void noteViolation(std::string what) { violations_.note(std::move(what)); }
-    Table builtinTable(const std::string& name, std::uint32_t version);
 };
 
 }  // namespace orvhost

@@ -43,45 +43,20 @@ HostCallback ORVANNE_CALL entries::KernelCallbackCreate(ExtensionId extension, P
 
 namespace {
 
-// The server of a table a plug-in serves under `name`, if any.
-const Host::ServerInfo* ServerNamed(Host& host, const std::string& name, TableServer* server) {
-    for (auto& [handle, info] : host.servers_) {
-        if (info->name == name) {
-            *server = handle;
-            return info.get();
-        }
-    }
-    return nullptr;
-}
-
 // Records the request and answers it from the registry, or finds the plug-in
 // server that must answer it. Kept apart from the entry so that no string is
 // alive when the server runs: the server may raise.
-Table LookUpTable(Host& host, Atom name, std::uint32_t version, const Host::ServerInfo** served,
-                  TableServer* server, std::size_t* request) {
-    std::optional<std::string> text = host.atomText(name);
-    if (!text) {
-        host.noteViolation("KernelGetTable with an unknown atom");
-        host.tableRequests_.push_back({"", version, false, 0});
-        return nullptr;
-    }
-    *served = ServerNamed(host, *text, server);
-    *request = host.tableRequests_.size();
-    if (*served != nullptr) {
-        host.tableRequests_.push_back({*text, version, false, 0});
-        return nullptr;
-    }
-    Table table = host.table(*text, version);
-    std::uint32_t servedAt = table != nullptr ? host.tables_.at(table)->version : 0;
-    host.tableRequests_.push_back({*text, version, table != nullptr, servedAt});
-    return table;
+Table LookUpTable(Host& host, Atom name, std::uint32_t version,
+                  const TableRegistry::ServerInfo** served, TableServer* server,
+                  std::size_t* request) {
+    return host.registry().lookUp(host.atomText(name), version, served, server, request);
 }
 
 }  // namespace
 
 Table ORVANNE_CALL entries::KernelGetTable(Atom name, std::uint32_t version) {
     Host& host = Host::current();
-    const Host::ServerInfo* served = nullptr;
+    const TableRegistry::ServerInfo* served = nullptr;
     TableServer server = nullptr;
     std::size_t request = 0;
     Table table = LookUpTable(host, name, version, &served, &server, &request);
@@ -89,7 +64,7 @@ Table ORVANNE_CALL entries::KernelGetTable(Atom name, std::uint32_t version) {
     // A raise from the provider goes to the caller's frame, as any failure
     // inside a viewer call does.
     table = served->provide(server, version, served->clientData);
-    host.tableRequests_[request].granted = table != nullptr;
+    host.registry().served(request, table != nullptr);
     return table;
 }
 

@@ -24,58 +24,20 @@ void ORVANNE_CALL entries::UtilityFree(void* block) { Host::current().allocator(
 TableServer ORVANNE_CALL entries::UtilityNewTableServer(const char* name, TableProvideProc provide,
                                                         TableDestroyProc destroy,
                                                         void* clientData) {
-    Host& host = Host::current();
-    if (name == nullptr || provide == nullptr) {
-        host.noteViolation("UtilityNewTableServer without a name or a provide procedure");
-        return nullptr;
-    }
-    auto info = std::make_unique<Host::ServerInfo>();
-    info->name = name;
-    info->provide = provide;
-    info->destroy = destroy;
-    info->clientData = clientData;
-    auto server = reinterpret_cast<TableServer>(info.get());
-    host.servers_[server] = std::move(info);
-    return server;
+    return Host::current().registry().newServer(name, provide, destroy, clientData);
 }
 
 Table ORVANNE_CALL entries::UtilityNewTable(TableServer server, std::uint32_t slotCount) {
-    Host& host = Host::current();
-    auto found = host.servers_.find(server);
-    if (found == host.servers_.end() || slotCount == 0 || slotCount > 4096) {
-        host.noteViolation("UtilityNewTable with an unknown server or a bad slot count");
-        return nullptr;
-    }
-    auto info = std::make_unique<Host::TableInfo>();
-    info->name = found->second->name;
-    info->version = 0;
-    info->slots.assign(slotCount, nullptr);
-    info->server = server;
-    Table table = info->slots.data();
-    host.tables_[table] = std::move(info);
-    return table;
+    return Host::current().registry().newTable(server, slotCount);
 }
 
 void ORVANNE_CALL entries::UtilityDestroyTable(Table table) {
-    Host& host = Host::current();
-    auto found = host.tables_.find(table);
-    if (found == host.tables_.end() || found->second->server == nullptr) {
-        host.noteViolation("UtilityDestroyTable of a table no plug-in made");
-        return;
-    }
-    host.tables_.erase(found);
+    Host::current().registry().destroyTable(table);
 }
 
 void ORVANNE_CALL entries::UtilityReplaceTableEntry(Table table, std::uint32_t selector,
                                                     ProcAddress proc, std::uint32_t) {
-    Host& host = Host::current();
-    auto found = host.tables_.find(table);
-    if (found == host.tables_.end() || found->second->server == nullptr ||
-        selector >= found->second->slots.size()) {
-        host.noteViolation("UtilityReplaceTableEntry outside a plug-in's table");
-        return;
-    }
-    found->second->slots[selector] = proc;
+    Host::current().registry().replaceEntry(table, selector, proc);
 }
 
 void ORVANNE_CALL entries::UtilityTransformRect(FixedRect* out, const FixedMatrix* m,
@@ -89,18 +51,7 @@ void ORVANNE_CALL entries::UtilityTransformRect(FixedRect* out, const FixedMatri
 }
 
 std::uint32_t ORVANNE_CALL entries::UtilityGetTableVersion(Table table) {
-    Host& host = Host::current();
-    auto found = host.tables_.find(table);
-    if (found == host.tables_.end()) {
-        host.noteViolation("UtilityGetTableVersion of an unknown table");
-        return 0;
-    }
-    const Host::TableInfo& info = *found->second;
-    if (info.server != nullptr) return info.version;
-    if (host.reportedForAll_) return *host.reportedForAll_;
-    auto reported = host.reported_.find(info.name);
-    if (reported != host.reported_.end()) return reported->second;
-    return info.version;
+    return Host::current().registry().versionOf(table);
 }
 
 }  // namespace orvhost
