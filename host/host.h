@@ -18,6 +18,7 @@
 #include "host/kernel/allocator.h"
 #include "host/kernel/call_log.h"
 #include "host/kernel/frames.h"
+#include "host/kernel/kernel.h"
 #include "host/kernel/table_registry.h"
 #include "host/kernel/violations.h"
 #include "host/loader/plugin_module.h"
@@ -72,17 +73,18 @@ public:
     TableRegistry& registry() { return registry_; }
 
     // ---- Kernel -----------------------------------------------------------
-    Atom atom(const std::string& text);
-    std::optional<std::string> atomText(Atom atom) const;
+    Atom atom(const std::string& text) { return kernel_.atom(text); }
+    std::optional<std::string> atomText(Atom atom) const { return kernel_.atomText(atom); }
     // The extension that wrapped `proc`, if any did.
-    std::optional<ExtensionId> wrapperOf(ProcAddress proc) const;
+    std::optional<ExtensionId> wrapperOf(ProcAddress proc) const { return kernel_.wrapperOf(proc); }
     // Frames currently pushed (the Host's own included).
-    std::size_t frameDepth() const { return frames_.size(); }
+    std::size_t frameDepth() const { return kernel_.frameDepth(); }
     // Failures that escaped a plug-in and were caught by the Host's own frame.
-    const std::vector<ErrorCode>& escapedFailures() const { return escaped_; }
+    const std::vector<ErrorCode>& escapedFailures() const { return kernel_.escapedFailures(); }
     // Misuses of the boundary the Host noticed (unbalanced frames, frees of
     // unknown blocks, unwrapped procedures, ...), one line each.
     const std::vector<std::string>& violations() const { return violations_.lines(); }
+    Kernel& kernel() { return kernel_; }
 
     // ---- Allocator --------------------------------------------------------
     std::size_t liveBlocks() const { return allocator_.liveBlocks(); }
@@ -139,7 +141,7 @@ public:
     PluginModule* openModule(const std::string& path);
     void closeModule(PluginModule* module);
     const std::string& loadError() const { return loadError_; }
-    ExtensionId newExtensionId() { return ++lastExtension_; }
+    ExtensionId newExtensionId() { return kernel_.newExtensionId(); }
 
     // ---- Documents and their views -----------------------------------------
     // The open documents (host/documents.h) and the document views showing
@@ -148,20 +150,10 @@ public:
     Views& views();
 
     // ---- Used by the entries and the loader ---------------------------------
-    struct Frame {
-        ExceptionFrame* frame;
-        RestoreProc restore;
-    };
-    std::vector<Frame> frames_;
-    ErrorCode errorCode_ = 0;
-    std::vector<ErrorCode> escaped_;
     Violations violations_;
     Allocator allocator_{violations_};  // the parts after the violations they note
     TableRegistry registry_{violations_};
-    std::map<std::string, Atom> atoms_;
-    std::vector<std::string> atomTexts_;  // index = atom - 1
-    std::map<ProcAddress, ExtensionId> wrapped_;
-    ExtensionId lastExtension_ = 0;
+    Kernel kernel_{violations_};
 
     CallLog log_;
     std::vector<std::string> debugger_;

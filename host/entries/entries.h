@@ -23,8 +23,4 @@ namespace orvhost {
 // "Viewer"), or an empty table of one unused slot for any other name.
 std::vector<TableSlot> BuildTableSlots(const std::string& name);
 
-// True for a frame the viewer pushed itself (RunGuarded), which a plug-in's
-// KernelPopFrame must not pop.
-bool IsHostFrame(const Host::Frame& frame);
-
 }  // namespace orvhost

@@ -7,19 +7,14 @@ namespace orvhost {
 void ORVANNE_CALL entries::KernelRaise(ErrorCode code) { Raise(code); }
 
 void ORVANNE_CALL entries::KernelPushFrame(ExceptionFrame* frame, RestoreProc restore) {
-    Host::current().frames_.push_back({frame, restore});
+    Host::current().kernel().pushFrame(frame, restore);
 }
 
-void ORVANNE_CALL entries::KernelPopFrame() {
-    Host& host = Host::current();
-    if (host.frames_.empty() || IsHostFrame(host.frames_.back())) {
-        host.noteViolation("KernelPopFrame with no frame of the plug-in pushed");
-        return;
-    }
-    host.frames_.pop_back();
-}
+void ORVANNE_CALL entries::KernelPopFrame() { Host::current().kernel().popPluginFrame(); }
 
-ErrorCode ORVANNE_CALL entries::KernelGetErrorCode() { return Host::current().errorCode_; }
+ErrorCode ORVANNE_CALL entries::KernelGetErrorCode() {
+    return Host::current().kernel().errorCode();
+}
 
 Atom ORVANNE_CALL entries::KernelAtomFromString(const char* text) {
     Host& host = Host::current();
@@ -37,7 +32,7 @@ HostCallback ORVANNE_CALL entries::KernelCallbackCreate(ExtensionId extension, P
         return nullptr;
     }
     // The wrapped procedure is directly callable: the callback is its address.
-    host.wrapped_[proc] = extension;
+    host.kernel().noteWrapped(proc, extension);
     return proc;
 }
 

@@ -12,14 +12,14 @@
 namespace orvhost {
 
 void Raise(ErrorCode code) {
-    Host& host = Host::current();
-    host.errorCode_ = code;
-    if (host.frames_.empty()) {
+    Kernel& kernel = Host::current().kernel();
+    kernel.setErrorCode(code);
+    if (kernel.frameDepth() == 0) {
         std::fprintf(stderr, "reference viewer: raise of %d with no frame pushed\n",
                      static_cast<int>(code));
         std::abort();
     }
-    Host::Frame top = host.frames_.back();
+    const Kernel::Frame top = kernel.frameAt(kernel.frameDepth() - 1);
     top.restore(top.frame);
     std::fputs("reference viewer: a restore procedure returned\n", stderr);
     std::abort();
@@ -27,33 +27,30 @@ void Raise(ErrorCode code) {
 
 namespace {
 
-// The Host's own frames are told apart from the plug-in's by their restore
-// procedure.
 void ORVANNE_CALL HostRestore(ExceptionFrame* frame) { std::longjmp(frame->jumpBuffer, 1); }
 
 }  // namespace
 
-bool IsHostFrame(const Host::Frame& frame) { return frame.restore == &HostRestore; }
-
 bool RunGuarded(void (*work)(void*), void* context) {
     Host& host = Host::current();
+    Kernel& kernel = host.kernel();
     ExceptionFrame frame;
-    const std::size_t depth = host.frames_.size();
+    const std::size_t depth = kernel.frameDepth();
     volatile bool escaped = false;
-    host.frames_.push_back({&frame, &HostRestore});
+    kernel.pushFrame(&frame, &HostRestore, true);
     if (setjmp(frame.jumpBuffer) == 0) {
         work(context);
     } else {
         escaped = true;
     }
-    if (host.frames_.size() <= depth || host.frames_[depth].frame != &frame) {
+    if (kernel.frameDepth() <= depth || kernel.frameAt(depth).frame != &frame) {
         host.noteViolation("a plug-in popped a frame it had not pushed");
-    } else if (host.frames_.size() != depth + 1) {
-        host.noteViolation("a plug-in left " + std::to_string(host.frames_.size() - depth - 1) +
+    } else if (kernel.frameDepth() != depth + 1) {
+        host.noteViolation("a plug-in left " + std::to_string(kernel.frameDepth() - depth - 1) +
                            " frame(s) pushed");
     }
-    host.frames_.resize(std::min(host.frames_.size(), depth));
-    if (escaped) host.escaped_.push_back(host.errorCode_);
+    kernel.unwindTo(depth);
+    if (escaped) kernel.noteEscaped(kernel.errorCode());
     return !escaped;
 }
 
