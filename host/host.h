@@ -3,8 +3,11 @@
 // a plug-in does to it (call log, allocator accounting and failure injection,
 // injected raises, captured debugger output).
 //
-// One Host is current at a time; the tables it serves reach it through
-// Host::current(). Creating a Host makes it current.
+// A Host owns the viewer's parts (host/kernel/, host/model/, host/loader/),
+// each with its own state, and keeps the instrumentation on itself. One Host
+// is current at a time: the entries, which the plug-in calls with no context,
+// reach it through Host::current(); the models are given what they act on
+// when they are made. Creating a Host makes it current.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "host/kernel/table_registry.h"
 #include "host/kernel/violations.h"
 #include "host/loader/plugin_module.h"
+#include "host/model/settings.h"
 #include "orvanne/tables.h"
 
 namespace orvhost {
@@ -125,15 +129,16 @@ public:
 
     // ---- Language and preferences ----------------------------------------
     // The code ViewerGetLanguage writes, cut to three bytes ("ENU" unless set).
-    void setLanguage(std::string code) { language_ = std::move(code); }
+    void setLanguage(std::string code) { settings_.setLanguage(std::move(code)); }
     // The text ViewerGetPreferenceText hands out for (section, key): these
     // bytes, zeros included, then one zero byte. Names match exactly.
     void setPreference(const std::string& section, const std::string& key, std::string value) {
-        preferences_[{section, key}] = std::move(value);
+        settings_.setPreference(section, key, std::move(value));
     }
     void removePreference(const std::string& section, const std::string& key) {
-        preferences_.erase({section, key});
+        settings_.removePreference(section, key);
     }
+    const Settings& settings() const { return settings_; }
 
     // ---- Loader -----------------------------------------------------------
     // Opens a plug-in module by path; null when it cannot be loaded or has no
@@ -150,24 +155,25 @@ public:
     Views& views();
 
     // ---- Used by the entries and the loader ---------------------------------
+    void noteViolation(std::string what) { violations_.note(std::move(what)); }
+    // The list itself; tests clear it after provoking a violation on purpose.
     Violations violations_;
-    Allocator allocator_{violations_};  // the parts after the violations they note
+
+private:
+    // The parts after the violations they note.
+    Allocator allocator_{violations_};
     TableRegistry registry_{violations_};
     Kernel kernel_{violations_};
-
     CallLog log_;
     std::vector<std::string> debugger_;
-    std::string language_ = "ENU";
-    std::map<std::pair<std::string, std::string>, std::string> preferences_;
+    Settings settings_;
     std::vector<std::unique_ptr<PluginModule>> modules_;
     std::string loadError_;
 
-    // Declared after the documents so that they are destroyed first: views
-    // refer to documents.
+    // Views are declared after the documents so that they are destroyed
+    // first: they refer to documents.
     std::shared_ptr<Documents> documents_;
     std::shared_ptr<Views> views_;
-
-    void noteViolation(std::string what) { violations_.note(std::move(what)); }
 };
 
 }  // namespace orvhost

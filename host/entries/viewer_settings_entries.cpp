@@ -16,8 +16,9 @@ void ORVANNE_CALL entries::ViewerGetLanguage(char* code) {
         return;
     }
     // The plug-in's buffer holds four bytes.
-    std::size_t length = std::min<std::size_t>(host.language_.size(), 3);
-    std::memcpy(code, host.language_.data(), length);
+    const std::string& language = host.settings().language();
+    std::size_t length = std::min<std::size_t>(language.size(), 3);
+    std::memcpy(code, language.data(), length);
     code[length] = '\0';
 }
 
@@ -27,9 +28,9 @@ char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const c
         host.noteViolation("ViewerGetPreferenceText without a section or a key");
         return nullptr;
     }
-    auto found = host.preferences_.find({section, key});
-    if (found == host.preferences_.end()) return nullptr;
-    const std::string& value = found->second;
+    const std::string* found = host.settings().preference(section, key);
+    if (found == nullptr) return nullptr;
+    const std::string& value = *found;
     // From the allocator the plug-in frees it with, exactly as long as the
     // value and its zero byte, so a read past its end is caught.
     auto* text = static_cast<char*>(UtilityAlloc(static_cast<std::uint32_t>(value.size() + 1)));
