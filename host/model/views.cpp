@@ -124,31 +124,26 @@ void PageViewRecord::changeColor(const ViewerColor& color) {
     colorsSet_.push_back(color);
 }
 
-Selection* PageViewRecord::ownSelection(TextSelection selection) const {
+Selection* PageViewRecord::ownSelection(TextSelection selection, const char* entry) const {
     Documents& documents = context_.documents;
     Selection* found = documents.findSelection(selection);
-    if (found == nullptr || found->document != documents.find(docView_.document())) return nullptr;
+    if (found == nullptr || found->document != documents.find(docView_.document())) {
+        context_.violations.note(std::string(entry) + " of a selection not of the view's document");
+        return nullptr;
+    }
     return found;
 }
 
 ErrorCode PageViewRecord::draw(TextSelection selection) {
-    Selection* found = ownSelection(selection);
-    if (found == nullptr) {
-        context_.violations.note(
-            "ViewerPageViewDrawSelection of a selection not of the view's document");
-        return kErrorBadArgument;
-    }
+    Selection* found = ownSelection(selection, "ViewerPageViewDrawSelection");
+    if (found == nullptr) return kErrorBadArgument;
     drawn_.push_back({selection, found->page, color_});
     return 0;
 }
 
 ErrorCode PageViewRecord::invalidate(TextSelection selection) {
-    Selection* found = ownSelection(selection);
-    if (found == nullptr) {
-        context_.violations.note(
-            "ViewerPageViewInvalidateSelection of a selection not of the view's document");
-        return kErrorBadArgument;
-    }
+    Selection* found = ownSelection(selection, "ViewerPageViewInvalidateSelection");
+    if (found == nullptr) return kErrorBadArgument;
     invalidated_.push_back({selection, false, toDevice(found->bounds)});
     return 0;
 }

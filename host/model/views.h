@@ -90,7 +90,9 @@ public:
 
 private:
     Fixed pageHeight() const;
-    Selection* ownSelection(TextSelection selection) const;
+    // The selection when it is of the view's document; else null, and a
+    // violation of `entry`.
+    Selection* ownSelection(TextSelection selection, const char* entry) const;
 
     DocViewRecord& docView_;
     const ViewContext& context_;
