@@ -6,6 +6,8 @@
 
 #include "host/entries/entries.h"
 #include "host/kernel/debugger.h"
+#include "host/model/documents.h"
+#include "host/model/views.h"
 
 namespace orvhost {
 namespace {
@@ -40,6 +42,16 @@ void Host::clearLog() {
     registry_.clearRequests();
     allocator_.clearRequests();
     debugger_.clear();
+}
+
+Documents& Host::documents() {
+    if (!documents_) documents_ = std::make_shared<Documents>(violations_);
+    return *documents_;
+}
+
+Views& Host::views() {
+    if (!views_) views_ = std::make_shared<Views>(documents(), violations_);
+    return *views_;
 }
 
 }  // namespace orvhost

@@ -20,6 +20,7 @@
 
 #include "host/kernel/allocator.h"
 #include "host/kernel/call_log.h"
+#include "host/kernel/errors.h"
 #include "host/kernel/frames.h"
 #include "host/kernel/kernel.h"
 #include "host/kernel/table_registry.h"
@@ -32,13 +33,8 @@ namespace orvhost {
 
 ORVANNE_USE_CONTRACT_NAMES
 
-// Raised by an entry whose behaviour the reference viewer does not have yet.
-inline constexpr ErrorCode kErrorNotProvided = 0x4E50;
-// Raised when a plug-in misuses the viewer (an unknown object, say).
-inline constexpr ErrorCode kErrorBadArgument = 0x4241;
-
-class Documents;  // host/documents.h
-class Views;      // host/views.h
+class Documents;  // host/model/documents.h
+class Views;      // host/model/views.h
 
 class Host {
 public:
@@ -149,8 +145,8 @@ public:
     ExtensionId newExtensionId() { return kernel_.newExtensionId(); }
 
     // ---- Documents and their views -----------------------------------------
-    // The open documents (host/documents.h) and the document views showing
-    // them (host/views.h); both are made on first use.
+    // The open documents (host/model/documents.h) and the document views showing
+    // them (host/model/views.h); both are made on first use.
     Documents& documents();
     Views& views();
 

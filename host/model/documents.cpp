@@ -274,9 +274,4 @@ ErrorCode Documents::selectionBounds(TextSelection selection, FixedRect* out) co
     return 0;
 }
 
-Documents& Host::documents() {
-    if (!documents_) documents_ = std::make_shared<Documents>(violations_);
-    return *documents_;
-}
-
 }  // namespace orvhost

@@ -16,10 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/kernel/errors.h"
+#include "host/kernel/violations.h"
 #include "host/model/handles.h"
+#include "orvanne/tables.h"
 
 namespace orvhost {
+
+ORVANNE_USE_CONTRACT_NAMES
 
 // Raised for a page number the document does not have. A plug-in meets it at
 // run time (a highlight file may name any page), so it is not a violation.

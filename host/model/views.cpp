@@ -212,9 +212,4 @@ ErrorCode Views::pageViewFor(PageView pageView, const char* entry, PageViewRecor
     return kErrorBadArgument;
 }
 
-Views& Host::views() {
-    if (!views_) views_ = std::make_shared<Views>(documents(), violations_);
-    return *views_;
-}
-
 }  // namespace orvhost

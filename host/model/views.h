@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/kernel/errors.h"
+#include "host/kernel/violations.h"
 #include "host/model/documents.h"
 #include "host/model/handles.h"
 
