@@ -1,35 +1,28 @@
 #include "host/host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
+#include "host/kernel/debugger.h"
+#include "host/model/documents.h"
+#include "host/model/views.h"
 
 namespace orvhost {
 namespace {
 
 Host* gCurrent = nullptr;
 
-std::uint32_t Major(std::uint32_t version) { return version >> 16; }
-std::uint32_t Minor(std::uint32_t version) { return version & 0xFFFFu; }
-
 }  // namespace
 
-void InstallDebuggerReceiver();
-void RemoveDebuggerReceiver();
-
 Host::Host() {
-    for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-        offered_[kImportedTableNames[i]] = {kImportedTableVersions[i]};
-    }
     gCurrent = this;
     InstallDebuggerReceiver();
 }
 
 Host::~Host() {
     modules_.clear();
-    for (auto& [block, size] : blocks_) std::free(const_cast<void*>(block));
     RemoveDebuggerReceiver();
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -44,172 +37,21 @@ Host& Host::current() {
 
 bool Host::exists() { return gCurrent != nullptr; }
 
-// ---- Registry ---------------------------------------------------------------
-
-void Host::offerTable(const std::string& name, std::vector<std::uint32_t> versions) {
-    offered_[name] = std::move(versions);
-}
-
-void Host::withdrawTable(const std::string& name) { offered_.erase(name); }
-
-void Host::reportVersion(const std::string& name, std::uint32_t version) { reported_[name] = version; }
-
-void Host::reportVersionForAll(std::uint32_t version) { reportedForAll_ = version; }
-
-Table Host::builtinTable(const std::string& name, std::uint32_t version) {
-    auto key = std::make_pair(name, version);
-    auto found = builtinTables_.find(key);
-    if (found != builtinTables_.end()) return found->second;
-    auto info = std::make_unique<TableInfo>();
-    info->name = name;
-    info->version = version;
-    info->slots = BuildTableSlots(name);
-    info->server = nullptr;
-    Table table = info->slots.data();
-    tables_[table] = std::move(info);
-    builtinTables_[key] = table;
-    return table;
-}
-
-Table Host::table(const std::string& name, std::uint32_t version) const {
-    auto offers = offered_.find(name);
-    if (offers == offered_.end()) return nullptr;
-    std::optional<std::uint32_t> best;
-    for (std::uint32_t offered : offers->second) {
-        if (Major(offered) == Major(version) && Minor(offered) >= Minor(version) &&
-            (!best || offered > *best)) {
-            best = offered;
-        }
-    }
-    if (!best) return nullptr;
-    return const_cast<Host*>(this)->builtinTable(name, *best);
-}
-
-// ---- Kernel -------------------------------------------------------------------
-
-Atom Host::atom(const std::string& text) {
-    auto found = atoms_.find(text);
-    if (found != atoms_.end()) return found->second;
-    if (atomTexts_.size() >= 0xFFFEu) {
-        noteViolation("atom table full");
-        return 0;
-    }
-    atomTexts_.push_back(text);
-    Atom atom = static_cast<Atom>(atomTexts_.size());
-    atoms_[text] = atom;
-    return atom;
-}
-
-std::optional<std::string> Host::atomText(Atom atom) const {
-    if (atom == 0 || atom > atomTexts_.size()) return std::nullopt;
-    return atomTexts_[atom - 1u];
-}
-
-std::optional<ExtensionId> Host::wrapperOf(ProcAddress proc) const {
-    auto found = wrapped_.find(proc);
-    if (found == wrapped_.end()) return std::nullopt;
-    return found->second;
-}
-
-// ---- Allocator ----------------------------------------------------------------
-
-void Host::failAllocation(std::uint64_t n, bool andEveryAfter) {
-    failAt_ = allocations_.size() + n;
-    failAfter_ = andEveryAfter;
-}
-
-void Host::stopFailingAllocations() {
-    failAt_ = 0;
-    failAfter_ = false;
-}
-
-bool Host::takeAllocationSlot(std::uint32_t size, AllocationRequest::Kind kind) {
-    std::uint64_t number = allocations_.size() + 1;
-    bool fail = failAt_ != 0 && (number == failAt_ || (failAfter_ && number > failAt_));
-    allocations_.push_back({kind, size, !fail});
-    return !fail;
-}
-
-// ---- Raises and the log -----------------------------------------------------------
-
-void Host::raiseAtCall(std::uint64_t callNumber, ErrorCode code) {
-    raiseAtCall_ = callNumber;
-    raiseCode_ = code;
-}
-
-void Host::raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence) {
-    raiseEntry_ = entry;
-    raiseOccurrence_ = occurrence;
-    raiseCode_ = code;
-}
-
-void Host::stopRaising() {
-    raiseAtCall_ = 0;
-    raiseOccurrence_ = 0;
-    raiseEntry_.clear();
-}
-
-std::vector<CallRecord> Host::callsTo(const std::string& entry) const {
-    std::vector<CallRecord> out;
-    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),
-                 [&](const CallRecord& call) { return call.entry == entry; });
-    return out;
-}
-
 void Host::clearLog() {
-    calls_.clear();
-    tableRequests_.clear();
-    allocations_.clear();
+    log_.clear();
+    registry_.clearRequests();
+    allocator_.clearRequests();
     debugger_.clear();
-    failAt_ = 0;
-    failAfter_ = false;
 }
 
-// ---- Frames -------------------------------------------------------------------
-
-void Raise(ErrorCode code) {
-    Host& host = Host::current();
-    host.errorCode_ = code;
-    if (host.frames_.empty()) {
-        std::fprintf(stderr, "reference viewer: raise of %d with no frame pushed\n", static_cast<int>(code));
-        std::abort();
-    }
-    Host::Frame top = host.frames_.back();
-    top.restore(top.frame);
-    std::fputs("reference viewer: a restore procedure returned\n", stderr);
-    std::abort();
+Documents& Host::documents() {
+    if (!documents_) documents_ = std::make_shared<Documents>(violations_);
+    return *documents_;
 }
 
-namespace {
-
-// The Host's own frames are told apart from the plug-in's by their restore
-// procedure.
-void ORVANNE_CALL HostRestore(ExceptionFrame* frame) { std::longjmp(frame->jumpBuffer, 1); }
-
-}  // namespace
-
-bool IsHostFrame(const Host::Frame& frame) { return frame.restore == &HostRestore; }
-
-bool RunGuarded(void (*work)(void*), void* context) {
-    Host& host = Host::current();
-    ExceptionFrame frame;
-    const std::size_t depth = host.frames_.size();
-    volatile bool escaped = false;
-    host.frames_.push_back({&frame, &HostRestore});
-    if (setjmp(frame.jumpBuffer) == 0) {
-        work(context);
-    } else {
-        escaped = true;
-    }
-    if (host.frames_.size() <= depth || host.frames_[depth].frame != &frame) {
-        host.noteViolation("a plug-in popped a frame it had not pushed");
-    } else if (host.frames_.size() != depth + 1) {
-        host.noteViolation("a plug-in left " + std::to_string(host.frames_.size() - depth - 1) +
-                           " frame(s) pushed");
-    }
-    host.frames_.resize(std::min(host.frames_.size(), depth));
-    if (escaped) host.escaped_.push_back(host.errorCode_);
-    return !escaped;
+Views& Host::views() {
+    if (!views_) views_ = std::make_shared<Views>(documents(), violations_);
+    return *views_;
 }
 
 }  // namespace orvhost

@@ -3,8 +3,11 @@
 // a plug-in does to it (call log, allocator accounting and failure injection,
 // injected raises, captured debugger output).
 //
-// One Host is current at a time; the tables it serves reach it through
-// Host::current(). Creating a Host makes it current.
+// A Host owns the viewer's parts (host/kernel/, host/model/, host/loader/),
+// each with its own state, and keeps the instrumentation on itself. One Host
+// is current at a time: the entries, which the plug-in calls with no context,
+// reach it through Host::current(); the models are given what they act on
+// when they are made. Creating a Host makes it current.
 #pragma once
 
 #include <cstdint>
@@ -13,43 +16,25 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "host/kernel/allocator.h"
+#include "host/kernel/call_log.h"
+#include "host/kernel/errors.h"
+#include "host/kernel/frames.h"
+#include "host/kernel/kernel.h"
+#include "host/kernel/table_registry.h"
+#include "host/kernel/violations.h"
+#include "host/loader/plugin_module.h"
+#include "host/model/settings.h"
 #include "orvanne/tables.h"
 
 namespace orvhost {
 
-using namespace orvanne;
+ORVANNE_USE_CONTRACT_NAMES
 
-// Raised by an entry whose behaviour the reference viewer does not have yet.
-inline constexpr ErrorCode kErrorNotProvided = 0x4E50;
-// Raised when a plug-in misuses the viewer (an unknown object, say).
-inline constexpr ErrorCode kErrorBadArgument = 0x4241;
-
-struct CallRecord {
-    std::uint64_t number;   // 1 for the first call a Host sees
-    std::string table;      // "Kernel", "Utility", "DocModel", "Viewer"
-    std::string entry;      // the entry's name
-    std::string arguments;  // the arguments, comma-separated
-};
-
-struct TableRequest {
-    std::string name;
-    std::uint32_t version;
-    bool granted;
-    std::uint32_t servedAt;  // the version of the table handed out; 0 when none
-};
-
-struct AllocationRequest {
-    enum Kind { kAlloc, kRealloc } kind;
-    std::uint32_t size;
-    bool granted;
-};
-
-class PluginModule;
-class Documents;  // host/documents.h
-class Views;      // host/views.h
+class Documents;  // host/model/documents.h
+class Views;      // host/model/views.h
 
 class Host {
 public:
@@ -66,50 +51,72 @@ public:
     // plug-in asks for. A table offered at version V serves a request for any
     // version of the same major number (upper 16 bits) whose minor number is
     // not above V's.
-    void offerTable(const std::string& name, std::vector<std::uint32_t> versions);
-    void withdrawTable(const std::string& name);
+    void offerTable(const std::string& name, std::vector<std::uint32_t> versions) {
+        registry_.offer(name, std::move(versions));
+    }
+    void withdrawTable(const std::string& name) { registry_.withdraw(name); }
     // What UtilityGetTableVersion answers for a table of that name, instead
     // of the version the table was offered at.
-    void reportVersion(const std::string& name, std::uint32_t version);
-    void reportVersionForAll(std::uint32_t version);
+    void reportVersion(const std::string& name, std::uint32_t version) {
+        registry_.reportVersion(name, version);
+    }
+    void reportVersionForAll(std::uint32_t version) { registry_.reportVersionForAll(version); }
     // The table of `name` offered at `version`, or null.
-    Table table(const std::string& name, std::uint32_t version) const;
-    const std::vector<TableRequest>& tableRequests() const { return tableRequests_; }
+    Table table(const std::string& name, std::uint32_t version) const {
+        return const_cast<TableRegistry&>(registry_).table(name, version);
+    }
+    // The viewer's table of `name` at exactly `version`.
+    Table builtinTable(const std::string& name, std::uint32_t version) {
+        return registry_.builtinTable(name, version);
+    }
+    const std::vector<TableRequest>& tableRequests() const { return registry_.requests(); }
+    TableRegistry& registry() { return registry_; }
 
     // ---- Kernel -----------------------------------------------------------
-    Atom atom(const std::string& text);
-    std::optional<std::string> atomText(Atom atom) const;
+    Atom atom(const std::string& text) { return kernel_.atom(text); }
+    std::optional<std::string> atomText(Atom atom) const { return kernel_.atomText(atom); }
     // The extension that wrapped `proc`, if any did.
-    std::optional<ExtensionId> wrapperOf(ProcAddress proc) const;
+    std::optional<ExtensionId> wrapperOf(ProcAddress proc) const { return kernel_.wrapperOf(proc); }
     // Frames currently pushed (the Host's own included).
-    std::size_t frameDepth() const { return frames_.size(); }
+    std::size_t frameDepth() const { return kernel_.frameDepth(); }
     // Failures that escaped a plug-in and were caught by the Host's own frame.
-    const std::vector<ErrorCode>& escapedFailures() const { return escaped_; }
+    const std::vector<ErrorCode>& escapedFailures() const { return kernel_.escapedFailures(); }
     // Misuses of the boundary the Host noticed (unbalanced frames, frees of
     // unknown blocks, unwrapped procedures, ...), one line each.
-    const std::vector<std::string>& violations() const { return violations_; }
+    const std::vector<std::string>& violations() const { return violations_.lines(); }
+    Kernel& kernel() { return kernel_; }
 
     // ---- Allocator --------------------------------------------------------
-    std::size_t liveBlocks() const { return blocks_.size(); }
-    std::size_t liveBytes() const { return liveBytes_; }
-    bool isLiveBlock(const void* block) const { return blocks_.count(block) != 0; }
-    const std::vector<AllocationRequest>& allocationRequests() const { return allocations_; }
+    std::size_t liveBlocks() const { return allocator_.liveBlocks(); }
+    std::size_t liveBytes() const { return allocator_.liveBytes(); }
+    bool isLiveBlock(const void* block) const { return allocator_.isLive(block); }
+    const std::vector<AllocationRequest>& allocationRequests() const {
+        return allocator_.requests();
+    }
     // Fail the n-th allocation request from now on (1 = the next one), and,
     // with `andEveryAfter`, every request after it too.
-    void failAllocation(std::uint64_t n, bool andEveryAfter = false);
-    void stopFailingAllocations();
+    void failAllocation(std::uint64_t n, bool andEveryAfter = false) {
+        allocator_.failAt(n, andEveryAfter);
+    }
+    void stopFailingAllocations() { allocator_.stopFailing(); }
+    Allocator& allocator() { return allocator_; }
 
     // ---- Injected raises ---------------------------------------------------
     // Raise `code` instead of running the call numbered `callNumber` (as in
     // CallRecord::number), or the `occurrence`-th call of `entry` from now.
-    void raiseAtCall(std::uint64_t callNumber, ErrorCode code);
-    void raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence = 1);
-    void stopRaising();
+    void raiseAtCall(std::uint64_t callNumber, ErrorCode code) {
+        log_.raiseAtCall(callNumber, code);
+    }
+    void raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence = 1) {
+        log_.raiseAtEntry(entry, code, occurrence);
+    }
+    void stopRaising() { log_.stopRaising(); }
 
     // ---- Call log ---------------------------------------------------------
-    const std::vector<CallRecord>& calls() const { return calls_; }
-    std::uint64_t callCount() const { return callNumber_; }
-    std::vector<CallRecord> callsTo(const std::string& entry) const;
+    const std::vector<CallRecord>& calls() const { return log_.calls(); }
+    std::uint64_t callCount() const { return log_.callCount(); }
+    std::vector<CallRecord> callsTo(const std::string& entry) const { return log_.callsTo(entry); }
+    CallLog& log() { return log_; }
     void clearLog();
 
     // ---- Debugger ---------------------------------------------------------
@@ -118,15 +125,16 @@ public:
 
     // ---- Language and preferences ----------------------------------------
     // The code ViewerGetLanguage writes, cut to three bytes ("ENU" unless set).
-    void setLanguage(std::string code) { language_ = std::move(code); }
+    void setLanguage(std::string code) { settings_.setLanguage(std::move(code)); }
     // The text ViewerGetPreferenceText hands out for (section, key): these
     // bytes, zeros included, then one zero byte. Names match exactly.
     void setPreference(const std::string& section, const std::string& key, std::string value) {
-        preferences_[{section, key}] = std::move(value);
+        settings_.setPreference(section, key, std::move(value));
     }
     void removePreference(const std::string& section, const std::string& key) {
-        preferences_.erase({section, key});
+        settings_.removePreference(section, key);
     }
+    const Settings& settings() const { return settings_; }
 
     // ---- Loader -----------------------------------------------------------
     // Opens a plug-in module by path; null when it cannot be loaded or has no
@@ -134,167 +142,34 @@ public:
     PluginModule* openModule(const std::string& path);
     void closeModule(PluginModule* module);
     const std::string& loadError() const { return loadError_; }
-    ExtensionId newExtensionId() { return ++lastExtension_; }
+    ExtensionId newExtensionId() { return kernel_.newExtensionId(); }
 
     // ---- Documents and their views -----------------------------------------
-    // The open documents (host/documents.h) and the document views showing
-    // them (host/views.h); both are made on first use.
+    // The open documents (host/model/documents.h) and the document views showing
+    // them (host/model/views.h); both are made on first use.
     Documents& documents();
     Views& views();
 
     // ---- Used by the entries and the loader ---------------------------------
-    struct Frame {
-        ExceptionFrame* frame;
-        RestoreProc restore;
-    };
-    struct TableInfo {
-        std::string name;
-        std::uint32_t version;
-        std::vector<TableSlot> slots;
-        TableServer server;  // null for the viewer's own tables
-    };
-    struct ServerInfo {
-        std::string name;
-        TableProvideProc provide;
-        TableDestroyProc destroy;
-        void* clientData;
-    };
+    void noteViolation(std::string what) { violations_.note(std::move(what)); }
+    // The list itself; tests clear it after provoking a violation on purpose.
+    Violations violations_;
 
-    std::vector<Frame> frames_;
-    ErrorCode errorCode_ = 0;
-    std::vector<ErrorCode> escaped_;
-    std::vector<std::string> violations_;
-    std::map<std::string, Atom> atoms_;
-    std::vector<std::string> atomTexts_;  // index = atom - 1
-    std::map<ProcAddress, ExtensionId> wrapped_;
-    ExtensionId lastExtension_ = 0;
-
-    std::map<std::string, std::vector<std::uint32_t>> offered_;
-    std::map<std::string, std::uint32_t> reported_;
-    std::optional<std::uint32_t> reportedForAll_;
-    std::map<Table, std::unique_ptr<TableInfo>> tables_;
-    std::map<std::pair<std::string, std::uint32_t>, Table> builtinTables_;
-    std::vector<TableRequest> tableRequests_;
-    std::map<TableServer, std::unique_ptr<ServerInfo>> servers_;
-
-    std::map<const void*, std::uint32_t> blocks_;
-    std::size_t liveBytes_ = 0;
-    std::vector<AllocationRequest> allocations_;
-    std::uint64_t failAt_ = 0;  // allocation request number to fail; 0 none
-    bool failAfter_ = false;
-
-    std::vector<CallRecord> calls_;
-    std::uint64_t callNumber_ = 0;
-    std::uint64_t raiseAtCall_ = 0;
-    std::string raiseEntry_;
-    unsigned raiseOccurrence_ = 0;
-    ErrorCode raiseCode_ = 0;
-
+private:
+    // The parts after the violations they note.
+    Allocator allocator_{violations_};
+    TableRegistry registry_{violations_};
+    Kernel kernel_{violations_};
+    CallLog log_;
     std::vector<std::string> debugger_;
-    std::string language_ = "ENU";
-    std::map<std::pair<std::string, std::string>, std::string> preferences_;
+    Settings settings_;
     std::vector<std::unique_ptr<PluginModule>> modules_;
     std::string loadError_;
 
-    // Declared after the documents so that they are destroyed first: views
-    // refer to documents.
+    // Views are declared after the documents so that they are destroyed
+    // first: they refer to documents.
     std::shared_ptr<Documents> documents_;
     std::shared_ptr<Views> views_;
-
-    void noteViolation(std::string what) { violations_.push_back(std::move(what)); }
-    Table builtinTable(const std::string& name, std::uint32_t version);
-    bool takeAllocationSlot(std::uint32_t size, AllocationRequest::Kind kind);
-};
-
-// Raises `code` through the innermost frame. Never returns. Callers hold no
-// object with a non-trivial destructor.
-[[noreturn]] void Raise(ErrorCode code);
-
-// Runs work(context) inside a frame of the Host's own, so that a failure that
-// escapes a plug-in is caught and recorded. Returns false when one escaped.
-bool RunGuarded(void (*work)(void*), void* context);
-
-// Calls a plug-in procedure inside the Host's own frame: the result, or
-// nothing when a failure escaped it.
-template <typename Result, typename... Args>
-std::optional<Result> CallPlugin(Result(ORVANNE_CALL* proc)(Args...), Args... args) {
-    struct Context {
-        Result(ORVANNE_CALL* proc)(Args...);
-        std::tuple<Args...> args;
-        Result result;
-    } context{proc, {args...}, Result{}};
-    bool finished = RunGuarded(
-        [](void* raw) {
-            auto* c = static_cast<Context*>(raw);
-            c->result = std::apply(c->proc, c->args);
-        },
-        &context);
-    if (!finished) return std::nullopt;
-    return context.result;
-}
-
-template <typename... Args>
-bool CallPluginVoid(void(ORVANNE_CALL* proc)(Args...), Args... args) {
-    struct Context {
-        void(ORVANNE_CALL* proc)(Args...);
-        std::tuple<Args...> args;
-    } context{proc, {args...}};
-    return RunGuarded(
-        [](void* raw) {
-            auto* c = static_cast<Context*>(raw);
-            std::apply(c->proc, c->args);
-        },
-        &context);
-}
-
-// A plug-in module opened by the Host, with each step of the load exposed so
-// tests can drive it one step at a time.
-class PluginModule {
-public:
-    struct MainResult {
-        bool finished = false;  // false when a failure escaped
-        Bool16 result = 0;
-        std::uint32_t agreed = 0;
-        SetupProc setup = nullptr;
-    };
-
-    const std::string& path() const { return path_; }
-    ModuleHandle instance() const { return instance_; }
-    ExtensionId extension() const { return extension_; }
-
-    MainResult callMain(std::uint32_t viewerVersion = kHandshakeVersion);
-    // Calls the set-up procedure PlugInMain gave with `record`; nothing when a
-    // failure escaped or PlugInMain has not given one. A successful set-up
-    // leaves the handshake procedure for callHandshake.
-    std::optional<Bool16> callSetup(std::uint32_t version, SetupRecord* record);
-    // The set-up record a viewer hands a module: its extension and the Kernel
-    // table.
-    SetupRecord setupRecord() const;
-    // Calls the handshake procedure set-up gave; a successful handshake's
-    // record is kept as the one the phases are taken from.
-    std::optional<Bool16> callHandshake(std::uint32_t version, HandshakeRecord* record);
-
-    // The whole load as the viewer does it: PlugInMain, set-up, handshake.
-    bool load();
-    const HandshakeRecord& handshake() const { return handshake_; }
-    std::optional<Bool16> exportPhase();
-    std::optional<Bool16> initPhase();
-    std::optional<Bool16> unloadPhase();
-
-    ~PluginModule();
-
-private:
-    friend class Host;
-    PluginModule() = default;
-
-    std::string path_;
-    void* native_ = nullptr;
-    ModuleHandle instance_ = nullptr;
-    PlugInMainProc main_ = nullptr;
-    SetupProc setup_ = nullptr;
-    HostCallback handshakeProc_ = nullptr;
-    ExtensionId extension_ = 0;
-    HandshakeRecord handshake_{};
 };
 
 }  // namespace orvhost

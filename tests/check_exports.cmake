@@ -1,5 +1,6 @@
-# The native module exports exactly one symbol, PlugInMain, and needs no
-# library beyond the system's C and C++ runtimes.
+# The native module exports exactly one symbol, PlugInMain. (What it imports
+# is not checked here; linking with --no-undefined makes sure every import
+# is found in the libraries it names.)
 execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${MODULE}")
@@ -13,5 +14,4 @@ endforeach()
 if(NOT names STREQUAL "PlugInMain")
   message(FATAL_ERROR "expected exactly PlugInMain to be exported, found: ${names}")
 endif()
-execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE undefined)
 message(STATUS "exports: ${names}")

@@ -145,8 +145,8 @@ struct DeviceRect {
 
 // Read by the viewer when a tool button is created.
 struct IconBundle {
-    std::uint32_t tag[2];  // 0x514D4943, 0x4F4E4255
-    std::uint32_t version; // 0x00050000
+    std::uint32_t tag[2];   // 0x514D4943, 0x4F4E4255
+    std::uint32_t version;  // 0x00050000
     IconHandle firstIcon;
     IconHandle secondIcon;
 };
@@ -159,8 +159,8 @@ struct OpenParamHandlerRecord {
 };
 
 // Procedures the viewer calls back.
-using OpenParamHandlerProc = Bool16(ORVANNE_CALL*)(Atom key, const char* text,
-                                                   std::uint32_t length, DocView view);
+using OpenParamHandlerProc = Bool16(ORVANNE_CALL*)(Atom key, const char* text, std::uint32_t length,
+                                                   DocView view);
 using NotificationProc = void(ORVANNE_CALL*)(DocView view, void* clientData);
 using PageViewProc = void(ORVANNE_CALL*)(PageView pageView, void* clientData);
 using ButtonExecuteProc = void(ORVANNE_CALL*)(void* clientData);
@@ -188,7 +188,8 @@ static_assert(sizeof(IconBundle) == 20);
 static_assert(offsetof(IconBundle, version) == 8);
 static_assert(offsetof(IconBundle, firstIcon) == 12);
 static_assert(offsetof(IconBundle, secondIcon) == 16);
-static_assert(sizeof(OpenParamHandlerRecord) == 8 && offsetof(OpenParamHandlerRecord, handler) == 4);
+static_assert(sizeof(OpenParamHandlerRecord) == 8 &&
+              offsetof(OpenParamHandlerRecord, handler) == 4);
 #endif
 static_assert(sizeof(HitRange) == 4, "a page's hits go to the viewer as packed 4-byte ranges");
 static_assert(sizeof(ViewerColor) == 20, "colours are exchanged as 20-byte records");

@@ -9,7 +9,7 @@
 // them.
 #pragma once
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

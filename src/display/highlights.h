@@ -12,7 +12,7 @@
 
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

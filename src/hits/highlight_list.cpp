@@ -1,6 +1,6 @@
 #include "hits/highlight_list.h"
 
-#include "shell/alloc.h"
+#include "boundary/alloc.h"
 
 namespace lumiver {
 

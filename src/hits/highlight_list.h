@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

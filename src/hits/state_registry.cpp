@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include "shell/alloc.h"
+#include "boundary/alloc.h"
 
 namespace lumiver {
-
-StateRegistryEntry* gStateRegistry = nullptr;
 
 namespace {
 
@@ -14,7 +12,7 @@ namespace {
 // entry's next), so that an entry can be unlinked where it is found; null
 // when there is no match.
 StateRegistryEntry** FindLink(DocView key, Atom atom1, Atom atom2) {
-    for (StateRegistryEntry** link = &gStateRegistry; *link != nullptr; link = &(*link)->next) {
+    for (StateRegistryEntry** link = &gState.stateRegistry; *link != nullptr; link = &(*link)->next) {
         const StateRegistryEntry* entry = *link;
         if (entry->key == key && entry->keyAtom1 == atom1 && entry->keyAtom2 == atom2) return link;
     }
@@ -70,8 +68,8 @@ Bool16 StateRegistryStore(DocView key, Atom atom1, Atom atom2, const void* bytes
         return kFalse;
     }
     entry->dataSize = size;
-    entry->next = gStateRegistry;
-    gStateRegistry = entry;
+    entry->next = gState.stateRegistry;
+    gState.stateRegistry = entry;
     return kTrue;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "hits/highlight_list.h"
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 
@@ -23,8 +23,8 @@ struct StateRegistryEntry {
     StateRegistryEntry* next;
 };
 
-// The first entry, or null; new entries go in at the head.
-extern StateRegistryEntry* gStateRegistry;
+// The first entry is gState.stateRegistry (null when there is none); new
+// entries go in at the head.
 
 // Null when no entry has all three parts of the key.
 void* StateRegistryLookup(DocView key, Atom atom1, Atom atom2);

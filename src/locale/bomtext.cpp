@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

@@ -8,9 +8,6 @@
 
 namespace lumiver {
 
-ModuleHandle gLanguageModule;
-Bool16 gLanguageChosen;
-
 namespace {
 
 constexpr std::uint32_t kCodeSize = 4;
@@ -30,7 +27,7 @@ bool IsPathSeparator(char c) {
 #endif
 }
 
-ModuleHandle CurrentLanguageModule() { return gLanguageChosen != 0 ? gLanguageModule : gModuleInstance; }
+ModuleHandle CurrentLanguageModule() { return gState.languageChosen != 0 ? gState.languageModule : gState.moduleInstance; }
 
 }  // namespace
 
@@ -90,10 +87,10 @@ void LanguageOverride(char* code) {
 }
 
 Bool16 LanguageModuleChoose() {
-    if (gLanguageChosen != 0) return kTrue;
+    if (gState.languageChosen != 0) return kTrue;
 
     char path[kModulePathSize];
-    const platform::Dword length = GetModuleFileNameA(platform::ToNative(gModuleInstance), path, kModulePathSize);
+    const platform::Dword length = GetModuleFileNameA(platform::ToNative(gState.moduleInstance), path, kModulePathSize);
     if (length == 0) return kFalse;
 
     // Zeroed first and terminated after, so that a code the viewer leaves
@@ -109,15 +106,15 @@ Bool16 LanguageModuleChoose() {
         LanguageCandidatePath(path, code) != 0 && LanguageModuleAcceptable(path) != 0) {
         chosen = LoadLibraryA(path);
     }
-    gLanguageModule = chosen != nullptr ? chosen : gModuleInstance;
-    gLanguageChosen = kTrue;
+    gState.languageModule = chosen != nullptr ? chosen : gState.moduleInstance;
+    gState.languageChosen = kTrue;
     return kTrue;
 }
 
 char* ResourceStringLoad(std::uint16_t id, char* buffer, std::uint16_t size) {
     if (size == 0) return nullptr;
     if (LoadStringA(platform::ToNative(CurrentLanguageModule()), id, buffer, size) > 0) return buffer;
-    if (LoadStringA(platform::ToNative(gModuleInstance), id, buffer, size) > 0) return buffer;
+    if (LoadStringA(platform::ToNative(gState.moduleInstance), id, buffer, size) > 0) return buffer;
     return nullptr;
 }
 

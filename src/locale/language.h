@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 
@@ -17,11 +17,6 @@ inline constexpr std::uint32_t kModulePathSize = 260;
 // The language of the plug-in's own module: no file is looked for.
 inline constexpr char kOwnLanguageCode[] = "ENU";
 inline constexpr std::uint32_t kAcceptedMajorVersion = 7;
-
-// Plug-in globals, zero at load. gLanguageModule holds the choice once
-// gLanguageChosen is set; until then strings come from gModuleInstance.
-extern ModuleHandle gLanguageModule;
-extern Bool16 gLanguageChosen;
 
 // 1 once a module is chosen (at once when it already was), 0 when the
 // plug-in's file name cannot be had; a later call then tries again.

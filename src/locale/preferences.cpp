@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "locale/bomtext.h"
-#include "shell/alloc.h"
-#include "shell/viewer.h"
+#include "boundary/alloc.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

@@ -5,10 +5,11 @@
 //   d  std::int16_t*  atoi
 //   f  float*         atof, as single precision
 //   l  std::int32_t*  atol
-//   x  Fixed*         atof x 65536 + 0.5, cut toward zero (16.16 fixed point)
+//   x  Fixed*         atof x 65536 rounded to the nearest, halves away from
+//                     zero (16.16 fixed point)
 //   s  char*, then its size in bytes (a 16-bit number): the rest of the value
 //      as text; a rest that starts with the bytes FE FF is hexadecimal UTF-16
-//      (four lower-case hex digits a unit) and is written in the UTF-16 form
+//      (four hex digits a unit, either case) and is written in the UTF-16 form
 // Fields are separated by runs of blanks (space, tab) and commas; any other
 // letter takes no argument and no field.
 #pragma once

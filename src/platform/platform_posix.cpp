@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/module_address.h"
 #include "platform/platform.h"
 
 namespace {
@@ -79,19 +80,14 @@ void* LoadLibraryA(const char* path) {
     if (path == nullptr) return nullptr;
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return nullptr;
-    // The module is the address its first segment is mapped at, which is
-    // what dladdr reports as the base of any address inside it.
-    Dl_info info;
-    void* anyAddress = nullptr;
+    // Its dynamic section is one address inside the object.
+    void* module = nullptr;
     struct link_map* map = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
-        anyAddress = reinterpret_cast<void*>(map->l_ld);
+        module = lumiver::platform::ModuleOfAddress(reinterpret_cast<void*>(map->l_ld));
     }
-    if (anyAddress == nullptr || dladdr(anyAddress, &info) == 0 || info.dli_fbase == nullptr) {
-        dlclose(handle);
-        return nullptr;
-    }
-    return info.dli_fbase;
+    if (module == nullptr) dlclose(handle);
+    return module;
 }
 
 int FreeLibrary(void* module) {

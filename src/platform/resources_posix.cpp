@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "platform/module_address.h"
 #include "platform/platform.h"
 
 namespace {
@@ -119,8 +120,7 @@ struct LoadedSearch {
 
 int SearchLoadedObject(struct dl_phdr_info* info, std::size_t, void* data) {
     auto* search = static_cast<LoadedSearch*>(data);
-    // A module is the address its lowest segment is mapped at, page aligned,
-    // as dladdr reports it.
+    // Any address of the object's loaded segments tells its module.
     ElfW(Addr) lowest = 0;
     bool any = false;
     for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
@@ -131,9 +131,8 @@ int SearchLoadedObject(struct dl_phdr_info* info, std::size_t, void* data) {
         }
     }
     if (!any) return 0;
-    const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
-    ElfW(Addr) start = (info->dlpi_addr + lowest) / page * page;
-    if (reinterpret_cast<const void*>(start) != search->module) return 0;
+    const void* inside = reinterpret_cast<const void*>(info->dlpi_addr + lowest);
+    if (lumiver::platform::ModuleOfAddress(inside) != search->module) return 0;
     for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
         if (header.p_type != PT_NOTE) continue;

@@ -1,7 +1,7 @@
 // The three procedures the handshake registers: export, initialization, unload.
 #pragma once
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

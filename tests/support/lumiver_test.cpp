@@ -1,6 +1,6 @@
 #include "lumiver_test.h"
 
-#include "shell/binding.h"
+#include "shell/handshake.h"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -36,6 +36,8 @@ std::string ModulePath() { return NativePath(LUMIVER_MODULE_PATH); }
 
 void BindCoreToHost(orvhost::Host& host) {
     using namespace orvanne;
+    // What an earlier case left points into its viewer, which is gone.
+    lumiver::ResetPluginState();
     SetupRecord record{kHandshakeVersion, host.newExtensionId(),
                        host.builtinTable("Kernel", kHandshakeVersion), nullptr};
     std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);

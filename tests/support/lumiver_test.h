@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 #include "host/host.h"
 
 namespace lumiver_test {
@@ -23,7 +23,8 @@ int ProcessId();
 
 // Binds the statically linked core to `host` the way set-up binds the
 // module: a fresh extension, the Kernel table of the handshake, every table
-// of the import list. Fails the test when set-up refuses.
+// of the import list, from the plug-in state of a fresh load
+// (ResetPluginState). Fails the test when set-up refuses.
 void BindCoreToHost(orvhost::Host& host);
 
 // Every test starts with a fresh reference viewer and ends by checking that

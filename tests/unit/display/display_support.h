@@ -13,8 +13,8 @@
 #include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
-#include "host/documents.h"
-#include "host/views.h"
+#include "host/model/documents.h"
+#include "host/model/views.h"
 #include "lumiver_test.h"
 
 namespace lumiver::test {
@@ -24,7 +24,11 @@ namespace lumiver::test {
 // word 310) lie inside the default aperture (0, 0, 500, 400), the rest below.
 inline orvhost::SyntheticDocument TenLongPages() {
     orvhost::SyntheticDocument d;
-    for (int page = 0; page < 10; ++page) d.pages.push_back(orvhost::NumberedWords(600, "p" + std::to_string(page) + "w"));
+    for (int page = 0; page < 10; ++page) {
+        // A string, not a literal, before + : GCC 12 at -O3 warns falsely
+        // (-Wrestrict) about a literal added to a string.
+        d.pages.push_back(orvhost::NumberedWords(600, std::string("p") + std::to_string(page) + "w"));
+    }
     d.wordFinderVersions = {1, 2, 3, 7};
     return d;
 }
@@ -33,8 +37,6 @@ class DisplayTest : public lumiver_test::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        // Entries of an earlier test point into its viewer, which is gone.
-        gStateRegistry = nullptr;
     }
 
     void TearDown() override {
@@ -47,8 +49,8 @@ protected:
 
     // Frees every state's list and the states, as their owners would.
     void DropStates() {
-        while (gStateRegistry != nullptr) {
-            StateRegistryEntry* entry = gStateRegistry;
+        while (gState.stateRegistry != nullptr) {
+            StateRegistryEntry* entry = gState.stateRegistry;
             HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
             StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
         }
@@ -69,7 +71,7 @@ protected:
 
     std::size_t StatesOf(DocView of) const {
         std::size_t n = 0;
-        for (const StateRegistryEntry* e = gStateRegistry; e != nullptr; e = e->next) n += e->key == of;
+        for (const StateRegistryEntry* e = gState.stateRegistry; e != nullptr; e = e->next) n += e->key == of;
         return n;
     }
 

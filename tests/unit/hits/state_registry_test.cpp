@@ -24,8 +24,6 @@ class StateRegistryTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        // Entries of an earlier test point into its viewer, which is gone.
-        gStateRegistry = nullptr;
         kiv = KernelAtomFromString(kStateAtomName);
         other = KernelAtomFromString("Other");
     }
@@ -33,7 +31,7 @@ protected:
     // The keys, head first.
     static std::vector<DocView> Order() {
         std::vector<DocView> keys;
-        for (const StateRegistryEntry* e = gStateRegistry; e != nullptr; e = e->next) keys.push_back(e->key);
+        for (const StateRegistryEntry* e = gState.stateRegistry; e != nullptr; e = e->next) keys.push_back(e->key);
         return keys;
     }
 
@@ -69,7 +67,7 @@ TEST_F(StateRegistryTest, StoreCopiesTheBytesAndANewKeyGoesFirst) {
     EXPECT_EQ(*Find(View(0x100), kiv, kiv), (Bytes{{1, 2, 3}}));
     EXPECT_EQ(*Find(View(0x200), kiv, kiv), (Bytes{{4, 5, 6}}));
     EXPECT_EQ(Order(), (std::vector<DocView>{View(0x200), View(0x100)}));
-    EXPECT_EQ(gStateRegistry->dataSize, sizeof b);
+    EXPECT_EQ(gState.stateRegistry->dataSize, sizeof b);
 
     EXPECT_EQ(StateRegistryRemove(View(0x100), kiv, kiv), 1);
     EXPECT_EQ(StateRegistryRemove(View(0x200), kiv, kiv), 1);
@@ -81,7 +79,7 @@ TEST_F(StateRegistryTest, StoringUnderAKeyAgainReplacesTheBytesInPlace) {
     ASSERT_EQ(StateRegistryStore(View(0x100), kiv, kiv, &first, sizeof first), 1);
     ASSERT_EQ(StateRegistryStore(View(0x200), kiv, kiv, &first, sizeof first), 1);
     ASSERT_EQ(StateRegistryStore(View(0x300), kiv, kiv, &first, sizeof first), 1);
-    const StateRegistryEntry* middle = gStateRegistry->next;
+    const StateRegistryEntry* middle = gState.stateRegistry->next;
     ASSERT_EQ(middle->key, View(0x200));
     const std::size_t blocks = host.liveBlocks();
 
@@ -90,7 +88,7 @@ TEST_F(StateRegistryTest, StoringUnderAKeyAgainReplacesTheBytesInPlace) {
     EXPECT_EQ(RequestsSince(host, mark), std::vector<Request>{Alloc(sizeof second)});
     EXPECT_EQ(host.liveBlocks(), blocks) << "the old bytes are freed";
     EXPECT_EQ(Order(), (std::vector<DocView>{View(0x300), View(0x200), View(0x100)}));
-    EXPECT_EQ(gStateRegistry->next, middle) << "the same entry, not a new one";
+    EXPECT_EQ(gState.stateRegistry->next, middle) << "the same entry, not a new one";
     EXPECT_EQ(middle->dataSize, sizeof second);
     EXPECT_EQ(std::memcmp(StateRegistryLookup(View(0x200), kiv, kiv), second, sizeof second), 0);
 
@@ -134,7 +132,7 @@ TEST_F(StateRegistryTest, EveryPartOfTheKeyCounts) {
         ASSERT_NE(Find(p.keyA, p.a1, p.a2), nullptr) << "the other key is left alone";
         EXPECT_EQ(*Find(p.keyA, p.a1, p.a2), a);
         EXPECT_EQ(StateRegistryRemove(p.keyA, p.a1, p.a2), 1);
-        EXPECT_EQ(gStateRegistry, nullptr);
+        EXPECT_EQ(gState.stateRegistry, nullptr);
     }
 }
 

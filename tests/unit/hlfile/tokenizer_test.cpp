@@ -70,18 +70,20 @@ std::vector<TokenCase> TokenCases() {
         {"OpeningQuoteAlone", "'", {Word("'")}},
         {"OpeningQuoteDoesNotClose", "' a' b", {Word("' a'"), Space(" "), Word("b")}},
 
-        // Limits: a run longer than 250 is cut and the rest starts anew.
+        // Limits: a run longer than 250 is cut and the rest starts anew. (A
+        // literal is made a string before + : GCC 12 at -O3 warns falsely,
+        // -Wrestrict, about a literal added to a string.)
         {"LongWordCut", Repeat(300, 'a'), {Word(a250), Word(Repeat(50, 'a'))}},
-        {"LongQuotedWordCutEndsQuote", "'" + Repeat(249, 'a') + " b",
-         {Word("'" + Repeat(249, 'a')), Space(" "), Word("b")}},
+        {"LongQuotedWordCutEndsQuote", std::string("'") + Repeat(249, 'a') + " b",
+         {Word(std::string("'") + Repeat(249, 'a')), Space(" "), Word("b")}},
         {"LongSpaceCut", Repeat(260, ' '), {Space(Repeat(250, ' ')), Space(Repeat(10, ' '))}},
         {"LongSymbolsCut", Repeat(260, '='),
          {Symbols(Repeat(250, '=')), Symbols(Repeat(10, '='))}},
-        {"LongSentenceEndCut", "!" + Repeat(300, '.'),
-         {SentenceEnd("!" + Repeat(249, '.')), Word(Repeat(51, '.'))}},
+        {"LongSentenceEndCut", std::string("!") + Repeat(300, '.'),
+         {SentenceEnd(std::string("!") + Repeat(249, '.')), Word(Repeat(51, '.'))}},
         {"BreakFillingTheLimit", Repeat(249, ' ') + "\n\n",
          {LineBreak(Repeat(249, ' ') + "\n"), LineBreak("\n")}},
-        {"LongIndentCut", "\n" + Repeat(260, ' ') + "x",
+        {"LongIndentCut", std::string("\n") + Repeat(260, ' ') + "x",
          {LineBreak("\n"), Space(Repeat(249, ' ')), Space(Repeat(11, ' ')), Word("x")}},
 
         // Bytes above 0x7F and control bytes that count as letters.

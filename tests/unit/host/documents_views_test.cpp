@@ -3,8 +3,8 @@
 // the page view's matrix, scrolling, brackets and records.
 #include <vector>
 
-#include "host/documents.h"
-#include "host/views.h"
+#include "host/model/documents.h"
+#include "host/model/views.h"
 #include "lumiver_test.h"
 
 namespace {

@@ -36,12 +36,12 @@ class LanguageChoice : public lumiver_test::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        savedInstance = lumiver::gModuleInstance;
+        savedInstance = lumiver::gState.moduleInstance;
         forgetChoice();
     }
     void TearDown() override {
         forgetChoice();
-        lumiver::gModuleInstance = savedInstance;
+        lumiver::gState.moduleInstance = savedInstance;
         for (orvhost::PluginModule* module : modules) host.closeModule(module);
         for (const fs::path& folder : folders) {
             std::error_code ignored;
@@ -89,18 +89,18 @@ protected:
         EXPECT_NE(module, nullptr) << host.loadError();
         if (module == nullptr) return nullptr;
         modules.push_back(module);
-        lumiver::gModuleInstance = module->instance();
+        lumiver::gState.moduleInstance = module->instance();
         return module;
     }
 
     // Gives back a loaded language module, so that its folder can go.
     void forgetChoice() {
-        if (lumiver::gLanguageChosen != 0 && lumiver::gLanguageModule != nullptr &&
-            lumiver::gLanguageModule != lumiver::gModuleInstance) {
-            FreeLibrary(lumiver::platform::ToNative(lumiver::gLanguageModule));
+        if (lumiver::gState.languageChosen != 0 && lumiver::gState.languageModule != nullptr &&
+            lumiver::gState.languageModule != lumiver::gState.moduleInstance) {
+            FreeLibrary(lumiver::platform::ToNative(lumiver::gState.languageModule));
         }
-        lumiver::gLanguageChosen = 0;
-        lumiver::gLanguageModule = nullptr;
+        lumiver::gState.languageChosen = 0;
+        lumiver::gState.languageModule = nullptr;
     }
 
     std::optional<Bool16> choose() { return orvhost::CallPlugin(&lumiver::LanguageModuleChoose); }
@@ -155,20 +155,20 @@ TEST_F(LanguageChoice, TakesTheCandidateOfTheCodeOnlyWhenItIsVersionSeven) {
         ASSERT_NE(module, nullptr);
 
         EXPECT_EQ(choose(), std::optional<Bool16>(1));
-        EXPECT_EQ(lumiver::gLanguageChosen, 1);
+        EXPECT_EQ(lumiver::gState.languageChosen, 1);
         EXPECT_EQ(host.callsTo("ViewerGetLanguage").size(), 1u);
         std::vector<orvhost::CallRecord> asked = host.callsTo("ViewerGetPreferenceText");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].arguments, "\"General\", \"Language\"");
 
         if (c.loaded) {
-            EXPECT_NE(lumiver::gLanguageModule, module->instance());
+            EXPECT_NE(lumiver::gState.languageModule, module->instance());
             EXPECT_EQ(text(12), kGermanNext);
             EXPECT_EQ(text(13), "Ja");
             // The candidate lacks it: the plug-in's own text stands in.
             EXPECT_EQ(text(11), kEnglishPrev);
         } else {
-            EXPECT_EQ(lumiver::gLanguageModule, module->instance());
+            EXPECT_EQ(lumiver::gState.languageModule, module->instance());
             EXPECT_EQ(text(12), kEnglishNext);
             EXPECT_EQ(text(13), "Yes");
             EXPECT_EQ(text(11), kEnglishPrev);
@@ -181,12 +181,12 @@ TEST_F(LanguageChoice, ASecondCallReturnsAtOnceWithoutAskingTheViewer) {
     host.setLanguage("DEU");
     ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
     ASSERT_EQ(choose(), std::optional<Bool16>(1));
-    const ModuleHandle chosen = lumiver::gLanguageModule;
+    const ModuleHandle chosen = lumiver::gState.languageModule;
     host.clearLog();
     host.setLanguage("ENU");
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
     EXPECT_TRUE(host.calls().empty()) << "asked " << host.calls()[0].entry;
-    EXPECT_EQ(lumiver::gLanguageModule, chosen);
+    EXPECT_EQ(lumiver::gState.languageModule, chosen);
     EXPECT_EQ(text(12), kGermanNext);
 }
 
@@ -196,12 +196,12 @@ TEST_F(LanguageChoice, WithoutItsFileNameNothingIsChosenAndALaterCallTriesAgain)
     ASSERT_NE(module, nullptr);
     // An address in no module: no file name can be had for it.
     std::vector<char> notAModule(64);
-    lumiver::gModuleInstance = notAModule.data();
+    lumiver::gState.moduleInstance = notAModule.data();
     EXPECT_EQ(choose(), std::optional<Bool16>(0));
-    EXPECT_EQ(lumiver::gLanguageChosen, 0);
+    EXPECT_EQ(lumiver::gState.languageChosen, 0);
     EXPECT_TRUE(host.calls().empty()) << "asked " << host.calls()[0].entry;
 
-    lumiver::gModuleInstance = module->instance();
+    lumiver::gState.moduleInstance = module->instance();
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
     EXPECT_EQ(text(12), kGermanNext);
 }
@@ -213,7 +213,7 @@ TEST_F(LanguageChoice, APreferenceReaderWithoutMemoryRaisesTwoAndLeavesTheChoice
     EXPECT_EQ(choose(), std::nullopt);
     ASSERT_EQ(host.escapedFailures().size(), 1u);
     EXPECT_EQ(host.escapedFailures()[0], 2);
-    EXPECT_EQ(lumiver::gLanguageChosen, 0);
+    EXPECT_EQ(lumiver::gState.languageChosen, 0);
     EXPECT_EQ(text(12), kEnglishNext) << "until a choice, strings come from the plug-in's own module";
 
     host.stopFailingAllocations();
@@ -258,7 +258,7 @@ TEST_F(LanguageChoice, AModuleNameCutToTheBufferKeepsThePluginsOwnModule) {
     orvhost::PluginModule* module = layOut({{"DEU", kGermanV7}}, newFolder(300));
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
-    EXPECT_EQ(lumiver::gLanguageModule, module->instance());
+    EXPECT_EQ(lumiver::gState.languageModule, module->instance());
     EXPECT_EQ(text(12), kEnglishNext);
 }
 #endif
@@ -300,9 +300,9 @@ TEST_F(LanguageChoice, StringsComeFromThePluginsOwnModuleUntilAChoice) {
     // A loaded language module does not count while no choice was made.
     void* german = LoadLibraryA(kGermanV7.c_str());
     ASSERT_NE(german, nullptr);
-    lumiver::gLanguageModule = german;
+    lumiver::gState.languageModule = german;
     EXPECT_EQ(text(12), kEnglishNext);
-    lumiver::gLanguageModule = nullptr;
+    lumiver::gState.languageModule = nullptr;
     FreeLibrary(lumiver::platform::ToNative(german));
 
     const struct {

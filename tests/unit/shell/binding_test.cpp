@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "lumiver_test.h"
-#include "shell/binding.h"
+#include "boundary/binding.h"
+#include "shell/handshake.h"
 
 namespace {
 
@@ -34,23 +35,23 @@ TEST_F(Binding, KeepsTheVersionEachTableReports) {
     }
     ASSERT_EQ(runSetUp().value_or(0), 1);
     for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-        EXPECT_EQ(lumiver::gImports[i].version, kImportedTableVersions[i] + 0x10 + i)
+        EXPECT_EQ(lumiver::gState.imports[i].version, kImportedTableVersions[i] + 0x10 + i)
             << kImportedTableNames[i];
-        EXPECT_EQ(lumiver::gImports[i].table, host.table(kImportedTableNames[i], kImportedTableVersions[i]))
+        EXPECT_EQ(lumiver::gState.imports[i].table, host.table(kImportedTableNames[i], kImportedTableVersions[i]))
             << kImportedTableNames[i];
     }
     // The Kernel table from the set-up record is replaced by the one imported
     // by name, with its reported version.
-    EXPECT_EQ(lumiver::gImports[lumiver::ImportKernel].version, 0x00050000u + 0x10 + 1);
+    EXPECT_EQ(lumiver::gState.imports[lumiver::ImportKernel].version, 0x00050000u + 0x10 + 1);
 }
 
 TEST_F(Binding, UnknownVersionsLeaveUtilityAtTheFirstKnownVersion) {
     host.reportVersionForAll(kUnknownTableVersion);
     EXPECT_EQ(runSetUp().value_or(1), 0);
-    EXPECT_EQ(lumiver::gImports[lumiver::ImportUtility].version, 0x00050001u);
-    EXPECT_EQ(lumiver::gImports[lumiver::ImportKernel].version, 0x00050000u);
-    EXPECT_EQ(lumiver::gImports[lumiver::ImportObjectStore].version, 0u);
-    EXPECT_EQ(lumiver::gImports[lumiver::ImportObjectStore].table, nullptr);
+    EXPECT_EQ(lumiver::gState.imports[lumiver::ImportUtility].version, 0x00050001u);
+    EXPECT_EQ(lumiver::gState.imports[lumiver::ImportKernel].version, 0x00050000u);
+    EXPECT_EQ(lumiver::gState.imports[lumiver::ImportObjectStore].version, 0u);
+    EXPECT_EQ(lumiver::gState.imports[lumiver::ImportObjectStore].table, nullptr);
 }
 
 class KnownVersionWalk : public Binding {
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         lumiver_test::BindCoreToHost(host);
         // A Utility table too old to be trusted with the version asked for.
-        lumiver::gImports[lumiver::ImportUtility].version = 0x00050000;
+        lumiver::gState.imports[lumiver::ImportUtility].version = 0x00050000;
     }
 };
 

@@ -6,10 +6,10 @@
 // before the raise.
 #include <string>
 
-#include "host/entries.h"
-#include "host/views.h"
+#include "host/entries/entries.h"
+#include "host/model/views.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 namespace {
 
 Views& AllViews() { return Host::current().views(); }
@@ -37,74 +37,78 @@ PageViewRecord& PageViewOrRaise(PageView pageView, const char* entry, const void
 
 }  // namespace
 
-Document ORVANNE_CALL ViewerDocViewGetDocument(DocView view) {
+Document ORVANNE_CALL entries::ViewerDocViewGetDocument(DocView view) {
     return DocViewOrRaise(view, "ViewerDocViewGetDocument").document();
 }
 
-PageView ORVANNE_CALL ViewerGetPageView(DocView view) {
+PageView ORVANNE_CALL entries::ViewerGetPageView(DocView view) {
     PageViewRecord* pageView = DocViewOrRaise(view, "ViewerGetPageView").pageView();
     return pageView != nullptr ? pageView->handle() : nullptr;
 }
 
-DocView ORVANNE_CALL ViewerPageViewGetDocView(PageView pageView) {
+DocView ORVANNE_CALL entries::ViewerPageViewGetDocView(PageView pageView) {
     return PageViewOrRaise(pageView, "ViewerPageViewGetDocView").docView().handle();
 }
 
-std::int32_t ORVANNE_CALL ViewerPageViewGetPageNumber(PageView pageView) {
+std::int32_t ORVANNE_CALL entries::ViewerPageViewGetPageNumber(PageView pageView) {
     return PageViewOrRaise(pageView, "ViewerPageViewGetPageNumber").page();
 }
 
-void ORVANNE_CALL ViewerPageViewGoToPage(PageView pageView, std::int32_t number) {
+void ORVANNE_CALL entries::ViewerPageViewGoToPage(PageView pageView, std::int32_t number) {
     if (ErrorCode failure = PageViewOrRaise(pageView, "ViewerPageViewGoToPage").goToPage(number)) {
         Raise(failure);
     }
 }
 
-void ORVANNE_CALL ViewerPageViewGetColor(PageView pageView, ViewerColor* color) {
+void ORVANNE_CALL entries::ViewerPageViewGetColor(PageView pageView, ViewerColor* color) {
     *color = PageViewOrRaise(pageView, "ViewerPageViewGetColor", color).color();
 }
 
-void ORVANNE_CALL ViewerPageViewSetColor(PageView pageView, const ViewerColor* color) {
+void ORVANNE_CALL entries::ViewerPageViewSetColor(PageView pageView, const ViewerColor* color) {
     PageViewOrRaise(pageView, "ViewerPageViewSetColor", color).changeColor(*color);
 }
 
 // A null page view opens and closes nothing: callers bracket whatever page
 // view a document view has, none included.
-void ORVANNE_CALL ViewerPageViewBeginUpdate(PageView pageView) {
+void ORVANNE_CALL entries::ViewerPageViewBeginUpdate(PageView pageView) {
     if (pageView != nullptr) PageViewOrRaise(pageView, "ViewerPageViewBeginUpdate").beginUpdate();
 }
 
-void ORVANNE_CALL ViewerPageViewEndUpdate(PageView pageView) {
+void ORVANNE_CALL entries::ViewerPageViewEndUpdate(PageView pageView) {
     if (pageView != nullptr) PageViewOrRaise(pageView, "ViewerPageViewEndUpdate").endUpdate();
 }
 
-void ORVANNE_CALL ViewerPageViewGetAperture(PageView pageView, DeviceRect* aperture) {
+void ORVANNE_CALL entries::ViewerPageViewGetAperture(PageView pageView, DeviceRect* aperture) {
     *aperture = PageViewOrRaise(pageView, "ViewerPageViewGetAperture", aperture).aperture();
 }
 
-void ORVANNE_CALL ViewerPageViewGetPageToDeviceMatrix(PageView pageView, FixedMatrix* matrix) {
+void ORVANNE_CALL entries::ViewerPageViewGetPageToDeviceMatrix(PageView pageView,
+                                                               FixedMatrix* matrix) {
     *matrix = PageViewOrRaise(pageView, "ViewerPageViewGetPageToDeviceMatrix", matrix).matrix();
 }
 
-void ORVANNE_CALL ViewerPageViewScrollTo(PageView pageView, std::int16_t x, std::int16_t y) {
+void ORVANNE_CALL entries::ViewerPageViewScrollTo(PageView pageView, std::int16_t x,
+                                                  std::int16_t y) {
     PageViewOrRaise(pageView, "ViewerPageViewScrollTo").scrollTo(x, y);
 }
 
-void ORVANNE_CALL ViewerPageViewDrawSelection(PageView pageView, TextSelection selection) {
-    if (ErrorCode failure = PageViewOrRaise(pageView, "ViewerPageViewDrawSelection").draw(selection)) {
+void ORVANNE_CALL entries::ViewerPageViewDrawSelection(PageView pageView, TextSelection selection) {
+    if (ErrorCode failure =
+            PageViewOrRaise(pageView, "ViewerPageViewDrawSelection").draw(selection)) {
         Raise(failure);
     }
 }
 
-void ORVANNE_CALL ViewerPageViewInvalidateSelection(PageView pageView, TextSelection selection) {
+void ORVANNE_CALL entries::ViewerPageViewInvalidateSelection(PageView pageView,
+                                                             TextSelection selection) {
     if (ErrorCode failure =
             PageViewOrRaise(pageView, "ViewerPageViewInvalidateSelection").invalidate(selection)) {
         Raise(failure);
     }
 }
 
-void ORVANNE_CALL ViewerPageViewInvalidateArea(PageView pageView, const DeviceRect* area) {
+void ORVANNE_CALL entries::ViewerPageViewInvalidateArea(PageView pageView, const DeviceRect* area) {
     PageViewOrRaise(pageView, "ViewerPageViewInvalidateArea").invalidate(area);
 }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

@@ -1,4 +1,4 @@
-#include "host/views.h"
+#include "host/model/views.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,9 @@ Fixed Saturate(std::int64_t value) {
 std::int64_t Times(Fixed a, Fixed b) { return (static_cast<std::int64_t>(a) * b) >> 16; }
 
 std::int32_t Floor(std::int64_t fixed) { return static_cast<std::int32_t>(fixed >> 16); }
-std::int32_t Ceiling(std::int64_t fixed) { return static_cast<std::int32_t>((fixed + 0xFFFF) >> 16); }
+std::int32_t Ceiling(std::int64_t fixed) {
+    return static_cast<std::int32_t>((fixed + 0xFFFF) >> 16);
+}
 
 [[noreturn]] void Abort(const char* what) {
     std::fprintf(stderr, "reference viewer: %s\n", what);
@@ -29,7 +31,7 @@ std::int32_t Ceiling(std::int64_t fixed) { return static_cast<std::int32_t>((fix
 // ---- Page views -----------------------------------------------------------------
 
 Fixed PageViewRecord::pageHeight() const {
-    OpenDocument* document = Host::current().documents().find(docView_.document());
+    OpenDocument* document = context_.documents.find(docView_.document());
     if (document == nullptr || !document->hasPage(page_)) return 0;
     return document->source().page(page_).height;
 }
@@ -37,7 +39,11 @@ Fixed PageViewRecord::pageHeight() const {
 FixedMatrix PageViewRecord::matrix() const {
     const std::int64_t left = std::int64_t{originX_} * kFixedOne;
     const std::int64_t top = std::int64_t{originY_} * kFixedOne;
-    return {zoom_, 0, 0, Saturate(-std::int64_t{zoom_}), Saturate(left),
+    return {zoom_,
+            0,
+            0,
+            Saturate(-std::int64_t{zoom_}),
+            Saturate(left),
             Saturate(top + Times(zoom_, pageHeight()))};
 }
 
@@ -76,9 +82,9 @@ void PageViewRecord::clearRecord() {
 }
 
 ErrorCode PageViewRecord::goToPage(std::int32_t number) {
-    OpenDocument* document = Host::current().documents().find(docView_.document());
+    OpenDocument* document = context_.documents.find(docView_.document());
     if (document == nullptr) {
-        Host::current().noteViolation("ViewerPageViewGoToPage on a view of a closed document");
+        context_.violations.note("ViewerPageViewGoToPage on a view of a closed document");
         return kErrorBadArgument;
     }
     if (!document->hasPage(number)) return kErrorNoSuchPage;
@@ -107,7 +113,7 @@ void PageViewRecord::beginUpdate() {
 
 void PageViewRecord::endUpdate() {
     if (updateDepth_ == 0) {
-        Host::current().noteViolation("ViewerPageViewEndUpdate without an open update bracket");
+        context_.violations.note("ViewerPageViewEndUpdate without an open update bracket");
         return;
     }
     --updateDepth_;
@@ -118,29 +124,26 @@ void PageViewRecord::changeColor(const ViewerColor& color) {
     colorsSet_.push_back(color);
 }
 
-Selection* PageViewRecord::ownSelection(TextSelection selection) const {
-    Documents& documents = Host::current().documents();
+Selection* PageViewRecord::ownSelection(TextSelection selection, const char* entry) const {
+    Documents& documents = context_.documents;
     Selection* found = documents.findSelection(selection);
-    if (found == nullptr || found->document != documents.find(docView_.document())) return nullptr;
+    if (found == nullptr || found->document != documents.find(docView_.document())) {
+        context_.violations.note(std::string(entry) + " of a selection not of the view's document");
+        return nullptr;
+    }
     return found;
 }
 
 ErrorCode PageViewRecord::draw(TextSelection selection) {
-    Selection* found = ownSelection(selection);
-    if (found == nullptr) {
-        Host::current().noteViolation("ViewerPageViewDrawSelection of a selection not of the view's document");
-        return kErrorBadArgument;
-    }
+    Selection* found = ownSelection(selection, "ViewerPageViewDrawSelection");
+    if (found == nullptr) return kErrorBadArgument;
     drawn_.push_back({selection, found->page, color_});
     return 0;
 }
 
 ErrorCode PageViewRecord::invalidate(TextSelection selection) {
-    Selection* found = ownSelection(selection);
-    if (found == nullptr) {
-        Host::current().noteViolation("ViewerPageViewInvalidateSelection of a selection not of the view's document");
-        return kErrorBadArgument;
-    }
+    Selection* found = ownSelection(selection, "ViewerPageViewInvalidateSelection");
+    if (found == nullptr) return kErrorBadArgument;
     invalidated_.push_back({selection, false, toDevice(found->bounds)});
     return 0;
 }
@@ -155,15 +158,16 @@ void PageViewRecord::invalidate(const DeviceRect* area) {
 
 // ---- Document views ---------------------------------------------------------------
 
-DocViewRecord::DocViewRecord(Document document, bool withPageView) : document_(document) {
-    if (withPageView) pageView_ = std::make_unique<PageViewRecord>(*this);
+DocViewRecord::DocViewRecord(Document document, bool withPageView, const ViewContext& context)
+    : document_(document) {
+    if (withPageView) pageView_ = std::make_unique<PageViewRecord>(*this, context);
 }
 
 DocView Views::open(Document document, bool withPageView) {
-    if (Host::current().documents().find(document) == nullptr) {
+    if (context_.documents.find(document) == nullptr) {
         Abort("a test opened a view of a document that is not open");
     }
-    auto record = std::make_unique<DocViewRecord>(document, withPageView);
+    auto record = std::make_unique<DocViewRecord>(document, withPageView, context_);
     DocView handle = record->handle();
     if (PageViewRecord* pageView = record->pageView()) pageViews_[pageView->handle()] = pageView;
     views_[handle] = std::move(record);
@@ -173,21 +177,11 @@ DocView Views::open(Document document, bool withPageView) {
 void Views::close(DocView view) {
     DocViewRecord* record = find(view);
     if (record == nullptr) {
-        Host::current().noteViolation("closing a document view the viewer does not know");
+        context_.violations.note("closing a document view the viewer does not know");
         return;
     }
     if (PageViewRecord* pageView = record->pageView()) pageViews_.erase(pageView->handle());
     views_.erase(view);
-}
-
-DocViewRecord* Views::find(DocView view) const {
-    auto found = views_.find(view);
-    return found == views_.end() ? nullptr : found->second.get();
-}
-
-PageViewRecord* Views::findPageView(PageView pageView) const {
-    auto found = pageViews_.find(pageView);
-    return found == pageViews_.end() ? nullptr : found->second;
 }
 
 PageViewRecord& Views::pageView(DocView view) const {
@@ -207,20 +201,15 @@ int Views::openBrackets() const {
 ErrorCode Views::docViewFor(DocView view, const char* entry, DocViewRecord** out) const {
     *out = find(view);
     if (*out != nullptr) return 0;
-    Host::current().noteViolation(std::string(entry) + " with a document view the viewer does not know");
+    context_.violations.note(std::string(entry) + " with a document view the viewer does not know");
     return kErrorBadArgument;
 }
 
 ErrorCode Views::pageViewFor(PageView pageView, const char* entry, PageViewRecord** out) const {
     *out = findPageView(pageView);
     if (*out != nullptr) return 0;
-    Host::current().noteViolation(std::string(entry) + " with a page view the viewer does not know");
+    context_.violations.note(std::string(entry) + " with a page view the viewer does not know");
     return kErrorBadArgument;
-}
-
-Views& Host::views() {
-    if (!views_) views_ = std::make_shared<Views>();
-    return *views_;
 }
 
 }  // namespace orvhost

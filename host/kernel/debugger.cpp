@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "host/kernel/debugger.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

@@ -8,6 +8,9 @@
 #endif
 
 #include "host/host.h"
+#if !defined(_WIN32)
+#include "src/platform/module_address.h"
+#endif
 
 namespace orvhost {
 
@@ -35,9 +38,9 @@ PluginModule* Host::openModule(const std::string& path) {
     module->native_ = native;
     void* entry = dlsym(native, "PlugInMain");
     module->main_ = reinterpret_cast<PlugInMainProc>(entry);
-    // A module is known by the address it is loaded at, as on Windows.
-    Dl_info info;
-    if (entry != nullptr && dladdr(entry, &info) != 0) module->instance_ = info.dli_fbase;
+    // A module is known by the address it is loaded at, as on Windows, the
+    // same answer the plug-in's platform stand-in gives.
+    module->instance_ = lumiver::platform::ModuleOfAddress(entry);
 #endif
     if (module->main_ == nullptr) {
         loadError_ = "the module has no PlugInMain";
@@ -84,8 +87,8 @@ SetupRecord PluginModule::setupRecord() const {
     Host& host = Host::current();
     // The Kernel table handed over at set-up is the one of the handshake
     // version, whatever the registry offers by name.
-    return SetupRecord{kHandshakeVersion, extension_, host.builtinTable("Kernel", kHandshakeVersion),
-                       nullptr};
+    return SetupRecord{kHandshakeVersion, extension_,
+                       host.builtinTable("Kernel", kHandshakeVersion), nullptr};
 }
 
 std::optional<Bool16> PluginModule::callSetup(std::uint32_t version, SetupRecord* record) {
@@ -97,7 +100,8 @@ std::optional<Bool16> PluginModule::callSetup(std::uint32_t version, SetupRecord
 
 std::optional<Bool16> PluginModule::callHandshake(std::uint32_t version, HandshakeRecord* record) {
     if (handshakeProc_ == nullptr) return std::nullopt;
-    std::optional<Bool16> result = CallPlugin(reinterpret_cast<HandshakeProc>(handshakeProc_), version, record);
+    std::optional<Bool16> result =
+        CallPlugin(reinterpret_cast<orvanne::HandshakeProc>(handshakeProc_), version, record);
     if (result && *result != 0 && record != &handshake_) handshake_ = *record;
     return result;
 }

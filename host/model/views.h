@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/documents.h"
-#include "host/host.h"
+#include "host/kernel/errors.h"
+#include "host/kernel/violations.h"
+#include "host/model/documents.h"
+#include "host/model/handles.h"
 
 namespace orvhost {
 
@@ -34,9 +36,17 @@ struct Invalidation {
 
 class DocViewRecord;
 
+// What views act on besides themselves: the documents they show and the list
+// misuses are noted in.
+struct ViewContext {
+    Documents& documents;
+    Violations& violations;
+};
+
 class PageViewRecord {
 public:
-    explicit PageViewRecord(DocViewRecord& docView) : docView_(docView) {}
+    PageViewRecord(DocViewRecord& docView, const ViewContext& context)
+        : docView_(docView), context_(context) {}
     PageView handle() { return reinterpret_cast<PageView>(this); }
     DocViewRecord& docView() const { return docView_; }
 
@@ -81,9 +91,12 @@ public:
 
 private:
     Fixed pageHeight() const;
-    Selection* ownSelection(TextSelection selection) const;
+    // The selection when it is of the view's document; else null, and a
+    // violation of `entry`.
+    Selection* ownSelection(TextSelection selection, const char* entry) const;
 
     DocViewRecord& docView_;
+    const ViewContext& context_;
     std::int32_t page_ = 0;
     DeviceRect aperture_ = kDefaultAperture;
     Fixed zoom_ = kFixedOne;
@@ -101,7 +114,7 @@ private:
 
 class DocViewRecord {
 public:
-    DocViewRecord(Document document, bool withPageView);
+    DocViewRecord(Document document, bool withPageView, const ViewContext& context);
     DocView handle() { return reinterpret_cast<DocView>(this); }
     Document document() const { return document_; }
     PageViewRecord* pageView() const { return pageView_.get(); }
@@ -113,13 +126,17 @@ private:
 
 class Views {
 public:
+    Views(Documents& documents, Violations& violations) : context_{documents, violations} {}
+    Views(const Views&) = delete;
+    Views& operator=(const Views&) = delete;
+
     // A view of an open document, showing its first page.
     DocView open(Document document, bool withPageView = true);
     void close(DocView view);
 
     // Null for handles the viewer did not give out.
-    DocViewRecord* find(DocView view) const;
-    PageViewRecord* findPageView(PageView pageView) const;
+    DocViewRecord* find(DocView view) const { return RecordOf(views_, view); }
+    PageViewRecord* findPageView(PageView pageView) const { return RecordOf(pageViews_, pageView); }
     // A test's shorthand for the page view of `view`; aborts when there is none.
     PageViewRecord& pageView(DocView view) const;
 
@@ -132,6 +149,7 @@ public:
     ErrorCode pageViewFor(PageView pageView, const char* entry, PageViewRecord** out) const;
 
 private:
+    ViewContext context_;  // page views keep a reference to it
     std::map<DocView, std::unique_ptr<DocViewRecord>> views_;
     std::map<PageView, PageViewRecord*> pageViews_;
 };

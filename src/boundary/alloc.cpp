@@ -1,8 +1,8 @@
-#include "shell/alloc.h"
+#include "boundary/alloc.h"
 
 #include <cstring>
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "lumiver_test.h"
-#include "shell/alloc.h"
+#include "boundary/alloc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// Set-up and handshake: binding the viewer's tables and naming the plug-in.
+// Binding the viewer's tables, each at the best version the viewer has.
 #pragma once
 
-#include "shell/viewer.h"
+#include "boundary/viewer.h"
 
 namespace lumiver {
 
@@ -10,11 +10,6 @@ namespace lumiver {
 inline constexpr std::uint32_t KnownTableVersions[7] = {
     0x00050001u, 0x00050000u, 0x00040005u, 0x00040000u, 0x00020003u, 0x00020002u, 0x00020001u,
 };
-
-inline constexpr char kPluginName[] = "OrvaKIV";
-
-Bool16 ORVANNE_CALL PluginSetup(std::uint32_t version, SetupRecord* record);
-Bool16 ORVANNE_CALL HandshakeProc(std::uint32_t version, HandshakeRecord* record);
 
 // Binds one table: 1 when some version was found, else 0 and the debugger
 // hears which table failed.

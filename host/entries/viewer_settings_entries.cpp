@@ -5,31 +5,32 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
-namespace orvhost::entries {
+namespace orvhost {
 
-void ORVANNE_CALL ViewerGetLanguage(char* code) {
+void ORVANNE_CALL entries::ViewerGetLanguage(char* code) {
     Host& host = Host::current();
     if (code == nullptr) {
         host.noteViolation("ViewerGetLanguage without a buffer");
         return;
     }
     // The plug-in's buffer holds four bytes.
-    std::size_t length = std::min<std::size_t>(host.language_.size(), 3);
-    std::memcpy(code, host.language_.data(), length);
+    const std::string& language = host.settings().language();
+    std::size_t length = std::min<std::size_t>(language.size(), 3);
+    std::memcpy(code, language.data(), length);
     code[length] = '\0';
 }
 
-char* ORVANNE_CALL ViewerGetPreferenceText(const char* section, const char* key) {
+char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const char* key) {
     Host& host = Host::current();
     if (section == nullptr || key == nullptr) {
         host.noteViolation("ViewerGetPreferenceText without a section or a key");
         return nullptr;
     }
-    auto found = host.preferences_.find({section, key});
-    if (found == host.preferences_.end()) return nullptr;
-    const std::string& value = found->second;
+    const std::string* found = host.settings().preference(section, key);
+    if (found == nullptr) return nullptr;
+    const std::string& value = *found;
     // From the allocator the plug-in frees it with, exactly as long as the
     // value and its zero byte, so a read past its end is caught.
     auto* text = static_cast<char*>(UtilityAlloc(static_cast<std::uint32_t>(value.size() + 1)));
@@ -39,6 +40,6 @@ char* ORVANNE_CALL ViewerGetPreferenceText(const char* section, const char* key)
     return text;
 }
 
-std::uint32_t ORVANNE_CALL ViewerGetModifierKeys() { NotProvided(); }
+std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { NotProvided(); }
 
-}  // namespace orvhost::entries
+}  // namespace orvhost

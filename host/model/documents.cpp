@@ -1,4 +1,4 @@
-#include "host/documents.h"
+#include "host/model/documents.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,8 @@ FixedRect Union(const FixedRect& a, const FixedRect& b) {
 }  // namespace
 
 std::unique_ptr<DocumentSource> LayOutSynthetic(const SyntheticDocument& d) {
-    const std::int32_t columns = std::max(1, (d.pageWidth - 2 * d.margin) / std::max(1, d.charWidth));
+    const std::int32_t columns =
+        std::max(1, (d.pageWidth - 2 * d.margin) / std::max(1, d.charWidth));
     std::vector<PageLayout> pages;
     for (const std::string& text : d.pages) {
         PageLayout page;
@@ -180,27 +181,12 @@ Document Documents::open(std::unique_ptr<DocumentSource> source, std::set<std::u
 void Documents::close(Document document) {
     OpenDocument* open = find(document);
     if (open == nullptr) {
-        Host::current().noteViolation("closing a document the viewer does not know");
+        violations_.note("closing a document the viewer does not know");
         return;
     }
     std::erase_if(pages_, [&](const auto& entry) { return entry.second->document == open; });
     std::erase_if(selections_, [&](const auto& entry) { return entry.second->document == open; });
     documents_.erase(document);
-}
-
-OpenDocument* Documents::find(Document document) const {
-    auto found = documents_.find(document);
-    return found == documents_.end() ? nullptr : found->second.get();
-}
-
-PageRecord* Documents::findPage(Page page) const {
-    auto found = pages_.find(page);
-    return found == pages_.end() ? nullptr : found->second;
-}
-
-Selection* Documents::findSelection(TextSelection selection) const {
-    auto found = selections_.find(selection);
-    return found == selections_.end() ? nullptr : found->second;
 }
 
 OpenDocument& Documents::get(Document document) const {
@@ -221,7 +207,7 @@ unsigned Documents::acquiredPages() const {
 ErrorCode Documents::acquire(Document document, std::int32_t number, Page* out) {
     OpenDocument* open = find(document);
     if (open == nullptr) {
-        Host::current().noteViolation("DocModelAcquirePage with a document the viewer does not know");
+        violations_.note("DocModelAcquirePage with a document the viewer does not know");
         return kErrorBadArgument;
     }
     if (!open->hasPage(number)) return kErrorNoSuchPage;
@@ -236,9 +222,9 @@ ErrorCode Documents::acquire(Document document, std::int32_t number, Page* out) 
 void Documents::release(Page page) {
     PageRecord* record = findPage(page);
     if (record == nullptr) {
-        Host::current().noteViolation("DocModelReleasePage of a page the viewer did not hand out");
+        violations_.note("DocModelReleasePage of a page the viewer did not hand out");
     } else if (record->acquired == 0) {
-        Host::current().noteViolation("DocModelReleasePage of a page that is not acquired");
+        violations_.note("DocModelReleasePage of a page that is not acquired");
     } else {
         --record->acquired;
     }
@@ -248,11 +234,11 @@ ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ran
                             std::uint32_t count, std::uint16_t version, TextSelection* out) {
     PageRecord* record = findPage(page);
     if (record == nullptr || record->acquired == 0) {
-        Host::current().noteViolation("a selection on a page that is not acquired");
+        violations_.note("a selection on a page that is not acquired");
         return kErrorBadArgument;
     }
     if (ranges == nullptr && count != 0) {
-        Host::current().noteViolation("a selection of ranges without an array");
+        violations_.note("a selection of ranges without an array");
         return kErrorBadArgument;
     }
     if (unit == Selection::Unit::kWords && !record->document->canMakeWordFinder(version)) {
@@ -271,7 +257,7 @@ ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ran
 ErrorCode Documents::selectionPage(TextSelection selection, std::int32_t* out) const {
     Selection* found = findSelection(selection);
     if (found == nullptr) {
-        Host::current().noteViolation("DocModelSelectionGetPage of a selection the viewer did not make");
+        violations_.note("DocModelSelectionGetPage of a selection the viewer did not make");
         return kErrorBadArgument;
     }
     *out = found->page;
@@ -281,16 +267,11 @@ ErrorCode Documents::selectionPage(TextSelection selection, std::int32_t* out) c
 ErrorCode Documents::selectionBounds(TextSelection selection, FixedRect* out) const {
     Selection* found = findSelection(selection);
     if (found == nullptr || out == nullptr) {
-        Host::current().noteViolation("DocModelSelectionGetBounds of an unknown selection or into null");
+        violations_.note("DocModelSelectionGetBounds of an unknown selection or into null");
         return kErrorBadArgument;
     }
     *out = found->bounds;
     return 0;
-}
-
-Documents& Host::documents() {
-    if (!documents_) documents_ = std::make_shared<Documents>();
-    return *documents_;
 }
 
 }  // namespace orvhost

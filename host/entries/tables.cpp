@@ -4,22 +4,34 @@
 #include <string>
 #include <type_traits>
 
-#include "host/entries.h"
+#include "host/entries/entries.h"
 
 namespace orvhost {
 namespace {
 
-enum TableIndex : unsigned { kKernel, kUtility, kDocModel, kViewer };
-constexpr const char* kTableNames[] = {"Kernel", "Utility", "DocModel", "Viewer"};
-
-#define ORVHOST_ENTRY_NAME(sel, name, result, args) #name,
-constexpr const char* kKernelNames[] = {"", ORVANNE_KERNEL_ENTRIES(ORVHOST_ENTRY_NAME)};
-constexpr const char* kUtilityNames[] = {"", ORVANNE_UTILITY_ENTRIES(ORVHOST_ENTRY_NAME)};
-constexpr const char* kDocModelNames[] = {"", ORVANNE_DOCMODEL_ENTRIES(ORVHOST_ENTRY_NAME)};
-constexpr const char* kViewerNames[] = {"", ORVANNE_VIEWER_ENTRIES(ORVHOST_ENTRY_NAME)};
+// The called tables, numbered in list order, with their names and each
+// entry's name by selector (slot 0 unused).
+enum TableIndex : unsigned {
+#define ORVHOST_TABLE_INDEX(id, name, entries) k##id,
+    ORVANNE_CALLED_TABLES(ORVHOST_TABLE_INDEX)
+#undef ORVHOST_TABLE_INDEX
+};
+constexpr const char* kTableNames[] = {
+#define ORVHOST_TABLE_NAME(id, name, entries) name,
+    ORVANNE_CALLED_TABLES(ORVHOST_TABLE_NAME)
+#undef ORVHOST_TABLE_NAME
+};
+#define ORVHOST_ENTRY_NAME(table, sel, name, result, args) #name,
+#define ORVHOST_ENTRY_NAMES(id, name, entries) \
+    constexpr const char* k##id##Names[] = {"", entries(ORVHOST_ENTRY_NAME, id)};
+ORVANNE_CALLED_TABLES(ORVHOST_ENTRY_NAMES)
+#undef ORVHOST_ENTRY_NAMES
 #undef ORVHOST_ENTRY_NAME
-constexpr const char* const* kEntryNames[] = {kKernelNames, kUtilityNames, kDocModelNames,
-                                              kViewerNames};
+constexpr const char* const* kEntryNames[] = {
+#define ORVHOST_NAMES_OF(id, name, entries) k##id##Names,
+    ORVANNE_CALLED_TABLES(ORVHOST_NAMES_OF)
+#undef ORVHOST_NAMES_OF
+};
 
 void AppendText(std::string& out, const char* text) {
     if (text == nullptr) {
@@ -69,21 +81,11 @@ std::string FormatArguments(Args... args) {
 
 // Numbers and logs the call; true when a raise was injected for it.
 bool EnterCall(unsigned table, std::uint32_t selector, std::string arguments) {
-    Host& host = Host::current();
-    std::uint64_t number = ++host.callNumber_;
-    const char* entry = kEntryNames[table][selector];
-    host.calls_.push_back({number, kTableNames[table], entry, std::move(arguments)});
-    if (host.raiseAtCall_ != 0 && host.raiseAtCall_ == number) {
-        host.raiseAtCall_ = 0;
-        return true;
-    }
-    if (host.raiseOccurrence_ != 0 && host.raiseEntry_ == entry && --host.raiseOccurrence_ == 0) {
-        return true;
-    }
-    return false;
+    return Host::current().log().enter(kTableNames[table], kEntryNames[table][selector],
+                                       std::move(arguments));
 }
 
-[[noreturn]] void InjectedRaise() { Raise(Host::current().raiseCode_); }
+[[noreturn]] void InjectedRaise() { Raise(Host::current().log().raiseCode()); }
 
 template <unsigned TableIndexValue, std::uint32_t Selector, auto Entry>
 struct Thunk;
@@ -112,23 +114,15 @@ std::vector<TableSlot> BuildTableSlots(const std::string& name) {
         if (slots.size() <= sel) slots.resize(sel + 1);
         slots[sel] = slot;
     };
-    if (name == "Kernel") {
-#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kKernel, sel, &entries::entry>());
-        ORVANNE_KERNEL_ENTRIES(ORVHOST_PUT)
-#undef ORVHOST_PUT
-    } else if (name == "Utility") {
-#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kUtility, sel, &entries::entry>());
-        ORVANNE_UTILITY_ENTRIES(ORVHOST_PUT)
-#undef ORVHOST_PUT
-    } else if (name == "DocModel") {
-#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kDocModel, sel, &entries::entry>());
-        ORVANNE_DOCMODEL_ENTRIES(ORVHOST_PUT)
-#undef ORVHOST_PUT
-    } else if (name == "Viewer") {
-#define ORVHOST_PUT(sel, entry, result, args) put(sel, SlotOf<kViewer, sel, &entries::entry>());
-        ORVANNE_VIEWER_ENTRIES(ORVHOST_PUT)
-#undef ORVHOST_PUT
+#define ORVHOST_PUT(table, sel, entry, result, args) \
+    put(sel, SlotOf<k##table, sel, &entries::entry>());
+#define ORVHOST_PUT_TABLE(id, tableName, entries) \
+    if (name == tableName) {                      \
+        entries(ORVHOST_PUT, id)                  \
     }
+    ORVANNE_CALLED_TABLES(ORVHOST_PUT_TABLE)
+#undef ORVHOST_PUT_TABLE
+#undef ORVHOST_PUT
     if (slots.empty()) slots.resize(1);
     return slots;
 }

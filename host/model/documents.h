@@ -16,9 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/kernel/errors.h"
+#include "host/kernel/violations.h"
+#include "host/model/handles.h"
+#include "orvanne/tables.h"
 
 namespace orvhost {
+
+ORVANNE_USE_CONTRACT_NAMES
 
 // Raised for a page number the document does not have. A plug-in meets it at
 // run time (a highlight file may name any page), so it is not a violation.
@@ -55,7 +60,7 @@ struct SyntheticDocument {
     std::vector<std::string> pages;
     std::int32_t pageWidth = 612;
     std::int32_t pageHeight = 792;
-    std::int32_t margin = 72;      // left, right and top
+    std::int32_t margin = 72;  // left, right and top
     std::int32_t charWidth = 6;
     std::int32_t charHeight = 10;
     std::int32_t lineHeight = 12;  // from one line's top to the next one's
@@ -131,15 +136,19 @@ private:
 // The open documents of a Host, and the handles it has given out for them.
 class Documents {
 public:
+    explicit Documents(Violations& violations) : violations_(violations) {}
+
     Document open(const SyntheticDocument& description);
     Document open(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions);
     // Frees the document with its pages and selections.
     void close(Document document);
 
     // Null for a handle the model did not give out (or no longer knows).
-    OpenDocument* find(Document document) const;
-    PageRecord* findPage(Page page) const;
-    Selection* findSelection(TextSelection selection) const;
+    OpenDocument* find(Document document) const { return RecordOf(documents_, document); }
+    PageRecord* findPage(Page page) const { return RecordOf(pages_, page); }
+    Selection* findSelection(TextSelection selection) const {
+        return RecordOf(selections_, selection);
+    }
     OpenDocument& get(Document document) const;  // a test's shorthand; aborts on an unknown one
 
     // Pages acquired and not yet released, over every open document.
@@ -155,6 +164,7 @@ public:
     ErrorCode selectionBounds(TextSelection selection, FixedRect* out) const;
 
 private:
+    Violations& violations_;
     std::map<Document, std::unique_ptr<OpenDocument>> documents_;
     std::map<Page, PageRecord*> pages_;
     std::map<TextSelection, Selection*> selections_;

@@ -1,15 +1,10 @@
-#include "shell/binding.h"
+#include "boundary/binding.h"
 
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "shell/phases.h"
 
 namespace lumiver {
-
-BoundTable gImports[kImportedTableCount];
-ExtensionId gExtensionId;
-ModuleHandle gModuleInstance;
 
 namespace {
 
@@ -31,7 +26,7 @@ std::uint32_t ImportTable(const char* name, std::uint32_t asked, std::uint32_t* 
     std::uint32_t version = 0;
 
     bool settled = false;
-    if (gImports[ImportUtility].version >= 0x00060000u) {
+    if (gState.imports[ImportUtility].version >= 0x00060000u) {
         table = KernelGetTable(atom, asked);
         if (table != nullptr) {
             version = UtilityGetTableVersion(table);
@@ -56,42 +51,6 @@ std::uint32_t ImportTable(const char* name, std::uint32_t asked, std::uint32_t* 
     *outTable = table;
     if (version == 0) ReportMissingTable(name, asked);
     return version != 0 ? 1 : 0;
-}
-
-Bool16 ORVANNE_CALL PluginSetup(std::uint32_t version, SetupRecord* record) {
-    if (version != kHandshakeVersion || record->handshakeVersion != kHandshakeVersion) {
-        return kFalse;
-    }
-    gExtensionId = record->extensionId;
-    gImports[ImportKernel] = {record->kernelTable, kHandshakeVersion};
-
-    Table utility = KernelGetTable(KernelAtomFromString("Utility"), 0x00060000u);
-    if (utility != nullptr) {
-        gImports[ImportUtility] = {utility, 0x00060000u};
-        gImports[ImportUtility].version = UtilityGetTableVersion(utility);
-    }
-
-    for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-        if (ImportTable(kImportedTableNames[i], kImportedTableVersions[i], &gImports[i].version,
-                        &gImports[i].table) == 0) {
-            return kFalse;
-        }
-    }
-
-    record->handshake = WrapProc(&HandshakeProc);
-    return kTrue;
-}
-
-Bool16 ORVANNE_CALL HandshakeProc(std::uint32_t version, HandshakeRecord* record) {
-    if (version != kHandshakeVersion) return kFalse;
-    record->pluginName = KernelAtomFromString(kPluginName);
-    HostCallback init = WrapProc(&InitPhase);
-    HostCallback exportPhase = WrapProc(&ExportPhase);
-    HostCallback unload = WrapProc(&UnloadPhase);
-    record->initPhase = init;
-    record->exportPhase = exportPhase;
-    record->unloadPhase = unload;
-    return kTrue;
 }
 
 }  // namespace lumiver

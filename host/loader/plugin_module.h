@@ -1,0 +1,66 @@
+// A plug-in module the viewer opened (Host::openModule), with each step of
+// the load exposed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "orvanne/tables.h"
+
+namespace orvhost {
+
+ORVANNE_USE_CONTRACT_NAMES
+
+class Host;
+
+// A plug-in module opened by the Host, with each step of the load exposed so
+// tests can drive it one step at a time.
+class PluginModule {
+public:
+    struct MainResult {
+        bool finished = false;  // false when a failure escaped
+        Bool16 result = 0;
+        std::uint32_t agreed = 0;
+        SetupProc setup = nullptr;
+    };
+
+    const std::string& path() const { return path_; }
+    ModuleHandle instance() const { return instance_; }
+    ExtensionId extension() const { return extension_; }
+
+    MainResult callMain(std::uint32_t viewerVersion = kHandshakeVersion);
+    // Calls the set-up procedure PlugInMain gave with `record`; nothing when a
+    // failure escaped or PlugInMain has not given one. A successful set-up
+    // leaves the handshake procedure for callHandshake.
+    std::optional<Bool16> callSetup(std::uint32_t version, SetupRecord* record);
+    // The set-up record a viewer hands a module: its extension and the Kernel
+    // table.
+    SetupRecord setupRecord() const;
+    // Calls the handshake procedure set-up gave; a successful handshake's
+    // record is kept as the one the phases are taken from.
+    std::optional<Bool16> callHandshake(std::uint32_t version, HandshakeRecord* record);
+
+    // The whole load as the viewer does it: PlugInMain, set-up, handshake.
+    bool load();
+    const HandshakeRecord& handshake() const { return handshake_; }
+    std::optional<Bool16> exportPhase();
+    std::optional<Bool16> initPhase();
+    std::optional<Bool16> unloadPhase();
+
+    ~PluginModule();
+
+private:
+    friend class Host;
+    PluginModule() = default;
+
+    std::string path_;
+    void* native_ = nullptr;
+    ModuleHandle instance_ = nullptr;
+    PlugInMainProc main_ = nullptr;
+    SetupProc setup_ = nullptr;
+    HostCallback handshakeProc_ = nullptr;
+    ExtensionId extension_ = 0;
+    HandshakeRecord handshake_{};
+};
+
+}  // namespace orvhost

@@ -1,0 +1,40 @@
+// The plug-in's state: every value that outlives a call, in one record. It is
+// all zero at load; set-up, the library entry and the subsystems fill it in.
+// Tests start each case from ResetPluginState() instead of writing the
+// subsystems' variables.
+#pragma once
+
+#include "orvanne/tables.h"
+
+namespace lumiver {
+
+struct StateRegistryEntry;  // hits/state_registry.h
+
+struct BoundTable {
+    orvanne::Table table;
+    std::uint32_t version;
+};
+
+struct PluginState {
+    // Boundary: the tables bound at set-up, the extension the viewer gave,
+    // and the module the plug-in was loaded as.
+    BoundTable imports[orvanne::kImportedTableCount];
+    orvanne::ExtensionId extensionId;
+    orvanne::ModuleHandle moduleInstance;
+
+    // Language: the module texts come from, valid once languageChosen is
+    // set; until then texts come from moduleInstance.
+    orvanne::ModuleHandle languageModule;
+    orvanne::Bool16 languageChosen;
+
+    // Highlighting: the head of the state registry, or null.
+    StateRegistryEntry* stateRegistry;
+};
+
+extern PluginState gState;
+
+// Back to the state at load: all zero. Frees nothing; whatever the fields
+// pointed to belongs to a viewer that is gone or to the caller.
+void ResetPluginState();
+
+}  // namespace lumiver

@@ -1,0 +1,36 @@
+// The plug-in's view of the viewer: the fourteen bound tables and a callable
+// object per entry of the four tables it calls, so that plug-in code reads as
+// `KernelRaise(2)` or `ViewerGetPageView(view)`.
+#pragma once
+
+#include "boundary/state.h"
+#include "orvanne/tables.h"
+
+namespace lumiver {
+
+ORVANNE_USE_CONTRACT_NAMES
+
+template <ImportedTable Which, std::uint32_t Selector, typename Signature>
+struct ViewerEntry;
+
+template <ImportedTable Which, std::uint32_t Selector, typename Result, typename... Args>
+struct ViewerEntry<Which, Selector, Result(Args...)> {
+    Result operator()(Args... args) const {
+        return TableEntry<Selector, Result(Args...)>::call(gState.imports[Which].table, args...);
+    }
+};
+
+#define LUMIVER_BIND_ENTRY(table, sel, name, result, args) \
+    inline constexpr ViewerEntry<Import##table, sel, result args> name{};
+#define LUMIVER_BIND_TABLE(id, name, entries) entries(LUMIVER_BIND_ENTRY, id)
+ORVANNE_CALLED_TABLES(LUMIVER_BIND_TABLE)
+#undef LUMIVER_BIND_TABLE
+#undef LUMIVER_BIND_ENTRY
+
+// Wraps a plug-in procedure for the viewer.
+template <typename Proc>
+HostCallback WrapProc(Proc proc) {
+    return KernelCallbackCreate(gState.extensionId, reinterpret_cast<ProcAddress>(proc));
+}
+
+}  // namespace lumiver
