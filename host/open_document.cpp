@@ -17,7 +17,8 @@ ParameterOpen OpenWithParameter(Host& host, Document document, const std::string
     if (registration == nullptr) return opened;
     auto handler = reinterpret_cast<OpenParamHandlerProc>(registration->record->handler);
     if (!host.wrapperOf(registration->record->handler)) {
-        host.noteViolation("open-parameter handler for \"" + key + "\" reached the viewer unwrapped");
+        host.noteViolation("open-parameter handler for \"" + key +
+                           "\" reached the viewer unwrapped");
     }
     std::unique_ptr<char[]> bytes(new char[value.size()]);
     std::memcpy(bytes.get(), value.data(), value.size());

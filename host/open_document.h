@@ -12,7 +12,7 @@ namespace orvhost {
 
 struct ParameterOpen {
     DocView view = nullptr;
-    bool handlerCalled = false;   // a handler was registered for the key
+    bool handlerCalled = false;    // a handler was registered for the key
     std::optional<Bool16> result;  // nothing when a failure escaped the handler
 };
 

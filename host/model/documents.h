@@ -137,7 +137,8 @@ private:
 // The open documents of a Host, and the handles it has given out for them.
 class Documents {
 public:
-    explicit Documents(Violations& violations) : violations_(violations), wordFinders_(violations) {}
+    explicit Documents(Violations& violations)
+        : violations_(violations), wordFinders_(violations) {}
 
     Document open(const SyntheticDocument& description);
     Document open(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions);

@@ -211,7 +211,8 @@ void ReadHitTag(FileReading* r, const char* tagWord) {
         return;
     }
     // A hit that cannot be stored is missing from the list; reading goes on.
-    static_cast<void>(HighlightListAddHit(r->list, r->hitPage, static_cast<std::uint16_t>(r->hitPosition),
+    static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
+                                          static_cast<std::uint16_t>(r->hitPosition),
                                           static_cast<std::uint16_t>(r->hitLength)));
 }
 
@@ -282,13 +283,17 @@ void ShowHits(FileReading* r) {
     }
 
     // Made once and kept: each callback is a viewer object never released.
-    if (gState.readerReleaseCallback == nullptr) gState.readerReleaseCallback = WrapProc(&EmptyProc);
-    if (gState.readerNotifyCallback == nullptr) gState.readerNotifyCallback = WrapProc(&EmptyProc);
+    if (gState.readerReleaseCallback == nullptr) {
+        gState.readerReleaseCallback = WrapProc(&EmptyProc);
+    }
+    if (gState.readerNotifyCallback == nullptr) {
+        gState.readerNotifyCallback = WrapProc(&EmptyProc);
+    }
     const Bool16 scroll = r->scroll ? kTrue : kFalse;
     if (characters) {
-        r->result = HighlightsShowInUnits(r->view, r->list, UnitsCharacters,
-                                          gState.readerNotifyCallback, gState.readerReleaseCallback,
-                                          scroll, colorShown);
+        r->result =
+            HighlightsShowInUnits(r->view, r->list, UnitsCharacters, gState.readerNotifyCallback,
+                                  gState.readerReleaseCallback, scroll, colorShown);
     } else {
         r->result = HighlightsShowWords(r->view, r->list, gState.readerNotifyCallback,
                                         gState.readerReleaseCallback, scroll, colorShown,
@@ -347,7 +352,8 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 Bool16 ORVANNE_CALL HighlightParamHandler(Atom key, const char* text, std::uint32_t length,
                                           DocView view) {
-    if (key != KernelAtomFromString(kParamKeyOrvakiv) && key != KernelAtomFromString(kParamKeyXml)) {
+    if (key != KernelAtomFromString(kParamKeyOrvakiv) &&
+        key != KernelAtomFromString(kParamKeyXml)) {
         return kFalse;
     }
     if (view == nullptr) return kFalse;
@@ -379,8 +385,8 @@ Bool16 HighlightFileRead(DocView view, const char* text, std::uint32_t length) {
 
 std::int16_t TextCompareNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        const int difference = static_cast<unsigned char>(AsciiLower(*a)) -
-                               static_cast<unsigned char>(AsciiLower(*b));
+        const int difference =
+            static_cast<unsigned char>(AsciiLower(*a)) - static_cast<unsigned char>(AsciiLower(*b));
         if (difference != 0 || *a == '\0') return static_cast<std::int16_t>(difference);
     }
 }

@@ -4,8 +4,8 @@
 // reader's word-finder frames or the display's own frames is caught there;
 // any other raise goes on to the viewer's frame, with its code, after the
 // reader has freed its list and its working copy.
-#include "reader_support.h"
 #include "boundary/alloc.h"
+#include "reader_support.h"
 
 namespace lumiver::test {
 namespace {
@@ -101,8 +101,11 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
     } cases[] = {
         {"a version the viewer can make", kExampleFile, 0},
         {"a version it cannot make, shown anyway",
-         "<XML>\n<Body version=7 mode=active>\n<highlights>\n<loc pg=3 pos=500 len=1>\n</highlights>\n</Body>", 1},
-        {"characters", "<XML>\n<Body Units=characters>\n<highlights>\n<loc pg=1 pos=9 len=4>\n</Body>", 0},
+         "<XML>\n<Body version=7 mode=active>\n<highlights>\n<loc pg=3 pos=500 "
+         "len=1>\n</highlights>\n</Body>",
+         1},
+        {"characters",
+         "<XML>\n<Body Units=characters>\n<highlights>\n<loc pg=1 pos=9 len=4>\n</Body>", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +122,8 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
         for (std::size_t k = 0; k < calls.size(); ++k) {
             const Call& call = calls[k];
             // The allocator reports a failure with null, never with a raise.
-            if (call.entry == "UtilityAlloc" || call.entry == "UtilityRealloc" || call.entry == "UtilityFree") {
+            if (call.entry == "UtilityAlloc" || call.entry == "UtilityRealloc" ||
+                call.entry == "UtilityFree") {
                 continue;
             }
             SCOPED_TRACE("a raise at call " + std::to_string(k) + ", " + call.entry + " at depth " +
@@ -141,7 +145,8 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
             EXPECT_EQ(out.handled.has_value(), caughtInside);
             EXPECT_EQ(host.escapedFailures().size(), failures + (caughtInside ? 0 : 1));
             if (!caughtInside) {
-                EXPECT_EQ(host.escapedFailures().back(), kInjected) << "the same code, raised again";
+                EXPECT_EQ(host.escapedFailures().back(), kInjected)
+                    << "the same code, raised again";
                 ++passed;
             } else {
                 EXPECT_EQ(out.handled, std::optional<Bool16>(1));
@@ -160,7 +165,8 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
                 orvhost::OpenDocument& open = host.documents().get(document);
                 for (std::int32_t page = 0; page < open.pageCount(); ++page) {
                     while (open.acquiredCount(page) > 0) {
-                        orvhost::entries::DocModelReleasePage(reinterpret_cast<Page>(&open.pageRecord(page)));
+                        orvhost::entries::DocModelReleasePage(
+                            reinterpret_cast<Page>(&open.pageRecord(page)));
                     }
                 }
             }
@@ -171,7 +177,8 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
             const bool mayLeaveBracket =
                 call.entry == "ViewerPageViewEndUpdate" || call.entry == "KernelPushFrame";
             EXPECT_LE(pageView.updateDepth(), mayLeaveBracket ? 1 : 0);
-            while (pageView.updateDepth() > 0) orvhost::entries::ViewerPageViewEndUpdate(pageView.handle());
+            while (pageView.updateDepth() > 0)
+                orvhost::entries::ViewerPageViewEndUpdate(pageView.handle());
             CleanUpAndCheck(blocks);
             if (HasFailure()) return;
         }

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "boundary/state.h"
 #include "display/highlights.h"
 #include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
-#include "boundary/state.h"
 #include "hlfile/reader.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
-#include "host/open_document.h"
 #include "host/model/toolbar.h"
 #include "host/model/views.h"
+#include "host/open_document.h"
 #include "locale/language.h"
 #include "lumiver_test.h"
 
@@ -74,7 +74,9 @@ protected:
         record.size = 8;
         record.handler = WrapProc(&HighlightParamHandler);
         for (const char* key : {kParamKeyOrvakiv, kParamKeyXml}) {
-            ASSERT_EQ(ViewerRegisterOpenParamHandler(gState.extensionId, KernelAtomFromString(key), &record), 1);
+            ASSERT_EQ(ViewerRegisterOpenParamHandler(gState.extensionId, KernelAtomFromString(key),
+                                                     &record),
+                      1);
         }
         host.clearLog();
     }

@@ -46,9 +46,11 @@ protected:
         gHeard = Heard{};
         gOtherCalls = 0;
         record.size = 8;
-        record.handler = entries::KernelCallbackCreate(extension, reinterpret_cast<ProcAddress>(&Listen));
+        record.handler =
+            entries::KernelCallbackCreate(extension, reinterpret_cast<ProcAddress>(&Listen));
         other.size = 8;
-        other.handler = entries::KernelCallbackCreate(extension, reinterpret_cast<ProcAddress>(&Decline));
+        other.handler =
+            entries::KernelCallbackCreate(extension, reinterpret_cast<ProcAddress>(&Decline));
     }
     ExtensionId extension = host.newExtensionId();
     OpenParamHandlerRecord record{};
@@ -61,8 +63,10 @@ TEST_F(ViewerServices, AKeyHasOneHandlerUntilExactlyItsRegistrationIsTakenBack) 
     EXPECT_EQ(entries::ViewerHasOpenParamHandler(xml), 0);
     EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, xml, &record), 1);
     EXPECT_EQ(entries::ViewerHasOpenParamHandler(xml), 1);
-    EXPECT_EQ(entries::ViewerHasOpenParamHandler(host.atom("XML")), 0) << "keys are atoms, case and all";
-    EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, xml, &other), 0) << "the key is taken";
+    EXPECT_EQ(entries::ViewerHasOpenParamHandler(host.atom("XML")), 0)
+        << "keys are atoms, case and all";
+    EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, xml, &other), 0)
+        << "the key is taken";
 
     const struct {
         const char* what;
@@ -102,15 +106,17 @@ TEST_F(ViewerServices, OpeningWithAParameterCallsTheHandlerReadFromTheRecordNow)
     // The viewer holds the record by address: the handler it names when the
     // parameter comes is the one called.
     record.handler = other.handler;
-    EXPECT_EQ(orvhost::OpenWithParameter(host, document, "xml", value).result, std::optional<Bool16>(0));
+    EXPECT_EQ(orvhost::OpenWithParameter(host, document, "xml", value).result,
+              std::optional<Bool16>(0));
     EXPECT_EQ(gOtherCalls, 1);
     EXPECT_EQ(gHeard.calls, 1);
 }
 
 TEST_F(ViewerServices, AnUnwrappedHandlerIsAViolation) {
     // A procedure address no extension wrapped.
-    OpenParamHandlerRecord bare{8, reinterpret_cast<HostCallback>(
-                                       +[](Atom, const char*, std::uint32_t, DocView) -> Bool16 { return 0; })};
+    OpenParamHandlerRecord bare{
+        8, reinterpret_cast<HostCallback>(
+               +[](Atom, const char*, std::uint32_t, DocView) -> Bool16 { return 0; })};
     EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, host.atom("orvakiv"), &bare), 1);
     ASSERT_EQ(host.violations().size(), 1u);
     host.violations_.clear();
@@ -137,7 +143,8 @@ TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce
         WordFinder finder;
     } context{one};
     EXPECT_FALSE(orvhost::RunGuarded(
-        [](void* c) { entries::DocModelDestroyWordFinder(static_cast<Context*>(c)->finder); }, &context));
+        [](void* c) { entries::DocModelDestroyWordFinder(static_cast<Context*>(c)->finder); },
+        &context));
     EXPECT_EQ(host.violations().size(), 1u);
     host.violations_.clear();
 
@@ -147,7 +154,8 @@ TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce
     } make{document};
     EXPECT_FALSE(orvhost::RunGuarded(
         [](void* c) {
-            static_cast<void>(entries::DocModelCreateWordFinder(static_cast<Make*>(c)->document, 0, 0, 0, 7, 8, 0));
+            static_cast<void>(entries::DocModelCreateWordFinder(static_cast<Make*>(c)->document, 0,
+                                                                0, 0, 7, 8, 0));
         },
         &make));
     ASSERT_FALSE(host.escapedFailures().empty());
@@ -162,7 +170,10 @@ TEST_F(ViewerServices, AlertsAreRecordedAndAnsweredAsScripted) {
         std::int32_t answer;
     } context{0};
     EXPECT_FALSE(orvhost::RunGuarded(
-        [](void* c) { static_cast<Context*>(c)->answer = entries::ViewerShowAlert(1, "Stop", "OK", nullptr, nullptr, 4); },
+        [](void* c) {
+            static_cast<Context*>(c)->answer =
+                entries::ViewerShowAlert(1, "Stop", "OK", nullptr, nullptr, 4);
+        },
         &context));
     EXPECT_EQ(host.escapedFailures().back(), 0x0A1E);
     // Nothing scripted: the second button, the one that declines.
@@ -190,7 +201,8 @@ TEST_F(ViewerServices, TheToolbarCountsUpdatesOfItsButtons) {
         Toolbar toolbar;
     } context{reinterpret_cast<Toolbar>(&context)};
     EXPECT_FALSE(orvhost::RunGuarded(
-        [](void* c) { entries::ViewerToolbarUpdateButtons(static_cast<Context*>(c)->toolbar); }, &context));
+        [](void* c) { entries::ViewerToolbarUpdateButtons(static_cast<Context*>(c)->toolbar); },
+        &context));
     EXPECT_EQ(host.toolbar().updates(), 2u);
     EXPECT_EQ(host.violations().size(), 1u) << "a toolbar the viewer did not hand out";
     host.violations_.clear();
