@@ -26,7 +26,10 @@
 #include "host/kernel/table_registry.h"
 #include "host/kernel/violations.h"
 #include "host/loader/plugin_module.h"
+#include "host/model/alerts.h"
+#include "host/model/open_params.h"
 #include "host/model/settings.h"
+#include "host/model/toolbar.h"
 #include "orvanne/tables.h"
 
 namespace orvhost {
@@ -150,6 +153,15 @@ public:
     Documents& documents();
     Views& views();
 
+    // ---- Alerts, open parameters, the toolbar --------------------------------
+    // The alerts shown and their scripted answers (host/model/alerts.h); the
+    // open-parameter handlers plug-ins registered (host/model/open_params.h;
+    // host/open_document.h opens a document with a parameter); the main
+    // toolbar (host/model/toolbar.h).
+    Alerts& alerts() { return alerts_; }
+    OpenParams& openParams() { return openParams_; }
+    ToolbarRecord& toolbar() { return toolbar_; }
+
     // ---- Used by the entries and the loader ---------------------------------
     void noteViolation(std::string what) { violations_.note(std::move(what)); }
     // The list itself; tests clear it after provoking a violation on purpose.
@@ -161,6 +173,9 @@ private:
     TableRegistry registry_{violations_};
     Kernel kernel_{violations_};
     CallLog log_;
+    Alerts alerts_;
+    OpenParams openParams_{violations_};
+    ToolbarRecord toolbar_{violations_};
     std::vector<std::string> debugger_;
     Settings settings_;
     std::vector<std::unique_ptr<PluginModule>> modules_;

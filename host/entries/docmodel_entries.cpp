@@ -23,12 +23,18 @@ Page ORVANNE_CALL entries::DocModelAcquirePage(Document document, std::int32_t n
 
 void ORVANNE_CALL entries::DocModelReleasePage(Page page) { Model().release(page); }
 
-WordFinder ORVANNE_CALL entries::DocModelCreateWordFinder(Document, std::uint32_t, std::uint32_t,
+WordFinder ORVANNE_CALL entries::DocModelCreateWordFinder(Document document, std::uint32_t,
                                                           std::uint32_t, std::uint32_t,
-                                                          std::uint32_t, std::uint32_t) {
-    NotProvided();
+                                                          std::uint32_t version, std::uint32_t,
+                                                          std::uint32_t) {
+    WordFinder finder = nullptr;
+    if (ErrorCode failure = Model().makeWordFinder(document, version, &finder)) Raise(failure);
+    return finder;
 }
-void ORVANNE_CALL entries::DocModelDestroyWordFinder(WordFinder) { NotProvided(); }
+
+void ORVANNE_CALL entries::DocModelDestroyWordFinder(WordFinder finder) {
+    if (ErrorCode failure = Model().wordFinders().destroy(finder)) Raise(failure);
+}
 
 TextSelection ORVANNE_CALL entries::DocModelCreateCharSelection(Page page, const HitRange* ranges,
                                                                 std::uint32_t count) {

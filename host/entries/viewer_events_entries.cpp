@@ -8,23 +8,40 @@
 namespace orvhost {
 
 DocView ORVANNE_CALL entries::ViewerGetActiveDocView() { NotProvided(); }
-std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t, const char*, const char*,
-                                                   const char*, const char*, std::uint32_t) {
-    NotProvided();
+
+std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t kind, const char* message,
+                                                   const char* first, const char* second,
+                                                   const char* third, std::uint32_t flags) {
+    std::int32_t button = 0;
+    if (ErrorCode failure =
+            Host::current().alerts().show(kind, message, first, second, third, flags, &button)) {
+        Raise(failure);
+    }
+    return button;
 }
+
 Bool16 ORVANNE_CALL entries::ViewerRegisterNotification(std::uint32_t, ExtensionId, HostCallback,
                                                         void*) {
     NotProvided();
 }
 Bool16 ORVANNE_CALL entries::ViewerRegisterPageViewProc(HostCallback, void*) { NotProvided(); }
-Bool16 ORVANNE_CALL entries::ViewerHasOpenParamHandler(Atom) { NotProvided(); }
-Bool16 ORVANNE_CALL entries::ViewerRegisterOpenParamHandler(ExtensionId, Atom,
-                                                            OpenParamHandlerRecord*) {
-    NotProvided();
+
+Bool16 ORVANNE_CALL entries::ViewerHasOpenParamHandler(Atom key) {
+    return Host::current().openParams().has(key) ? kTrue : kFalse;
 }
-Bool16 ORVANNE_CALL entries::ViewerUnregisterOpenParamHandler(ExtensionId, Atom,
-                                                              OpenParamHandlerRecord*) {
-    NotProvided();
+
+Bool16 ORVANNE_CALL entries::ViewerRegisterOpenParamHandler(ExtensionId extension, Atom key,
+                                                            OpenParamHandlerRecord* record) {
+    Host& host = Host::current();
+    if (record != nullptr && !host.wrapperOf(record->handler)) {
+        host.noteViolation("ViewerRegisterOpenParamHandler with a handler that is not wrapped");
+    }
+    return host.openParams().registerHandler(extension, key, record);
+}
+
+Bool16 ORVANNE_CALL entries::ViewerUnregisterOpenParamHandler(ExtensionId extension, Atom key,
+                                                              OpenParamHandlerRecord* record) {
+    return Host::current().openParams().unregisterHandler(extension, key, record);
 }
 
 }  // namespace orvhost

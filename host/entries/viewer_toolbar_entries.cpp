@@ -6,7 +6,7 @@
 
 namespace orvhost {
 
-Toolbar ORVANNE_CALL entries::ViewerGetToolbar() { NotProvided(); }
+Toolbar ORVANNE_CALL entries::ViewerGetToolbar() { return Host::current().toolbar().handle(); }
 Bool16 ORVANNE_CALL entries::ViewerToolbarHasRoom(Toolbar, std::uint32_t, std::uint32_t) {
     NotProvided();
 }
@@ -14,7 +14,9 @@ ToolButton ORVANNE_CALL entries::ViewerToolbarGetButtonByName(Toolbar, Atom) { N
 void ORVANNE_CALL entries::ViewerToolbarAddButton(Toolbar, ToolButton, Bool16, ToolButton) {
     NotProvided();
 }
-void ORVANNE_CALL entries::ViewerToolbarUpdateButtons(Toolbar) { NotProvided(); }
+void ORVANNE_CALL entries::ViewerToolbarUpdateButtons(Toolbar toolbar) {
+    if (ErrorCode failure = Host::current().toolbar().updateButtons(toolbar)) Raise(failure);
+}
 ToolButton ORVANNE_CALL entries::ViewerToolButtonCreate(Atom, const IconBundle*, std::uint32_t,
                                                         std::uint32_t) {
     NotProvided();

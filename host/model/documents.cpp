@@ -274,4 +274,14 @@ ErrorCode Documents::selectionBounds(TextSelection selection, FixedRect* out) co
     return 0;
 }
 
+ErrorCode Documents::makeWordFinder(Document document, std::uint32_t version, WordFinder* out) {
+    *out = nullptr;
+    OpenDocument* open = find(document);
+    if (open == nullptr) {
+        violations_.note("DocModelCreateWordFinder with a document the viewer does not know");
+        return kErrorBadArgument;
+    }
+    return wordFinders_.make(*open, version, out);
+}
+
 }  // namespace orvhost

@@ -19,6 +19,7 @@
 #include "host/kernel/errors.h"
 #include "host/kernel/violations.h"
 #include "host/model/handles.h"
+#include "host/model/word_finders.h"
 #include "orvanne/tables.h"
 
 namespace orvhost {
@@ -136,7 +137,8 @@ private:
 // The open documents of a Host, and the handles it has given out for them.
 class Documents {
 public:
-    explicit Documents(Violations& violations) : violations_(violations) {}
+    explicit Documents(Violations& violations)
+        : violations_(violations), wordFinders_(violations) {}
 
     Document open(const SyntheticDocument& description);
     Document open(std::unique_ptr<DocumentSource> source, std::set<std::uint16_t> versions);
@@ -153,6 +155,8 @@ public:
 
     // Pages acquired and not yet released, over every open document.
     unsigned acquiredPages() const;
+    // The word finders the documents made (host/model/word_finders.h).
+    WordFinders& wordFinders() { return wordFinders_; }
 
     // The entries' work, returning the code to raise (0 for none) so that
     // the entries raise with nothing of theirs alive.
@@ -162,12 +166,14 @@ public:
                      std::uint16_t version, TextSelection* out);
     ErrorCode selectionPage(TextSelection selection, std::int32_t* out) const;
     ErrorCode selectionBounds(TextSelection selection, FixedRect* out) const;
+    ErrorCode makeWordFinder(Document document, std::uint32_t version, WordFinder* out);
 
 private:
     Violations& violations_;
     std::map<Document, std::unique_ptr<OpenDocument>> documents_;
     std::map<Page, PageRecord*> pages_;
     std::map<TextSelection, Selection*> selections_;
+    WordFinders wordFinders_;
 };
 
 }  // namespace orvhost

@@ -29,6 +29,13 @@ struct PluginState {
 
     // Highlighting: the head of the state registry, or null.
     StateRegistryEntry* stateRegistry;
+
+    // Highlight file reader: the callbacks around EmptyProc it hands the
+    // display as notify and release procedures. Made at the first read that
+    // reaches the display and reused by every later one, since each is a
+    // viewer object that is never released.
+    orvanne::HostCallback readerNotifyCallback;
+    orvanne::HostCallback readerReleaseCallback;
 };
 
 extern PluginState gState;

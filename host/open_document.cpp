@@ -1,0 +1,31 @@
+#include "host/open_document.h"
+
+#include <cstring>
+#include <memory>
+
+#include "host/model/open_params.h"
+#include "host/model/views.h"
+
+namespace orvhost {
+
+ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
+                                const std::string& value) {
+    ParameterOpen opened;
+    opened.view = host.views().open(document);
+    const Atom atom = host.atom(key);
+    const OpenParamRegistration* registration = host.openParams().find(atom);
+    if (registration == nullptr) return opened;
+    auto handler = reinterpret_cast<OpenParamHandlerProc>(registration->record->handler);
+    if (!host.wrapperOf(registration->record->handler)) {
+        host.noteViolation("open-parameter handler for \"" + key +
+                           "\" reached the viewer unwrapped");
+    }
+    std::unique_ptr<char[]> bytes(new char[value.size()]);
+    std::memcpy(bytes.get(), value.data(), value.size());
+    opened.handlerCalled = true;
+    opened.result = CallPlugin(handler, atom, static_cast<const char*>(bytes.get()),
+                               static_cast<std::uint32_t>(value.size()), opened.view);
+    return opened;
+}
+
+}  // namespace orvhost

@@ -1,0 +1,24 @@
+// Opening a document with an open parameter, as the viewer does when a link
+// names one: a new document view, then the handler registered for the key,
+// called inside the viewer's own frame with the value's bytes and length.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/host.h"
+
+namespace orvhost {
+
+struct ParameterOpen {
+    DocView view = nullptr;
+    bool handlerCalled = false;    // a handler was registered for the key
+    std::optional<Bool16> result;  // nothing when a failure escaped the handler
+};
+
+// The value goes to the handler in a block of exactly its size, with no
+// terminator after it, so a handler that reads past its length is caught.
+ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
+                                const std::string& value);
+
+}  // namespace orvhost

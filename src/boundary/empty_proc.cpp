@@ -1,0 +1,7 @@
+#include "boundary/empty_proc.h"
+
+namespace lumiver {
+
+void ORVANNE_CALL EmptyProc() {}
+
+}  // namespace lumiver

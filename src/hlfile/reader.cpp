@@ -1,0 +1,422 @@
+#include "hlfile/reader.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "boundary/empty_proc.h"
+#include "boundary/state.h"
+#include "display/guarded.h"
+#include "display/highlights.h"
+#include "hits/highlight_list.h"
+#include "hits/state_registry.h"
+#include "hlfile/tokenizer.h"
+#include "locale/language.h"
+
+namespace lumiver {
+
+namespace {
+
+// ---- Words ---------------------------------------------------------------------
+
+// The words of the working copy, one after another. A word in which a ">" is
+// followed by a "<" is handed out in pieces split between the two, so that
+// tags written together ("<XML><Body", "/></loc>", "</Body></XML>") are read
+// as the separate words they are.
+struct WordSource {
+    TokenizerState tokenizer;
+    const char* cursor;
+    // The rest of the last word, not handed out yet: its first byte, a "<",
+    // stands overwritten by the NUL that ends the piece before it. Null when
+    // the last word is used up.
+    char* nextPiece;
+};
+
+// The next word or piece, NUL-terminated and changeable in place until the
+// next call; null once the text is used up.
+char* NextWord(WordSource* source) {
+    char* word = source->nextPiece;
+    if (word != nullptr) {
+        *word = '<';
+        source->nextPiece = nullptr;
+    } else {
+        for (;;) {
+            // The text is used up only when the tokenizer holds back nothing
+            // it read: a last one-character word ("pos=5" at the very end)
+            // is read ahead while the symbol before it is gathered.
+            if (*source->cursor == '\0' && source->tokenizer.pending == 0) return nullptr;
+            char* text = nullptr;
+            if (TokenizerNext(&source->tokenizer, &text, &source->cursor) == TokenWord) {
+                word = text;
+                break;
+            }
+        }
+    }
+    if (char* split = std::strstr(word, "><")) {
+        source->nextPiece = split + 1;
+        *source->nextPiece = '\0';
+    }
+    return word;
+}
+
+template <std::size_t N>
+bool IsOneOf(const char* word, const char* const (&keywords)[N]) {
+    for (const char* keyword : keywords) {
+        if (TextCompareNoCase(word, keyword) == 0) return true;
+    }
+    return false;
+}
+
+bool Is(const char* word, const char* keyword) { return TextCompareNoCase(word, keyword) == 0; }
+
+constexpr const char* kHeaderWords[] = {"<XML>", "<?XML"};
+constexpr const char* kBodyTagWords[] = {"<Body>", "<Body"};
+constexpr const char* kSectionOpenWords[] = {"<highlights>", "<highlight>"};
+constexpr const char* kSectionCloseWords[] = {"</highlights>", "</highlight>"};
+constexpr const char* kHitTagWords[] = {"<location>", "<location", "<loc>", "<loc"};
+constexpr char kBodyEndWord[] = "</Body>";
+constexpr char kFileEndWord[] = "</XML>";
+
+// How much of a "Units" and a "version" value counts.
+constexpr std::size_t kUnitsTextLength = 14;
+constexpr std::size_t kVersionTextLength = 9;
+
+constexpr std::int32_t kNoPage = -1;
+// A position or length that does not fit its 16-bit field adds no hit: cut to
+// its low 16 bits it would highlight other text. 65535 is no position.
+constexpr std::int32_t kLastPosition = 65534;
+constexpr std::int32_t kLastLength = 65535;
+constexpr std::int32_t kDefaultWordFinderVersion = 2;
+constexpr std::uint32_t kWordFinderFlags = 8;
+
+// ---- The reading -----------------------------------------------------------------
+
+// Everything one call of the reader works with. It lives in the caller's
+// frame, so that what the guarded reading changes is still there, and can be
+// freed, after a failure jumps out of it.
+struct FileReading {
+    DocView view;
+    const char* text;
+    std::uint32_t length;
+
+    char* copy;  // the working copy, NUL-terminated
+    HighlightList* list;
+    Bool16 result;
+    WordSource words;
+
+    bool headerExpected;
+    bool inSection;
+    char unitsText[kUnitsTextLength + 1];
+    char versionText[kVersionTextLength + 1];
+    std::int16_t red, green, blue;
+    bool colorValid;
+    bool scroll;
+    // A name read that waits for its value; kept from one tag to the next of
+    // the same kind.
+    bool unitsMark, colorMark, modeMark, versionMark;
+    bool pageMark, positionMark, lengthMark;
+    std::int32_t hitPage, hitPosition, hitLength;  // the current hit tag's values
+    // The word finder made to test the file's version, until it is destroyed.
+    std::uint32_t finderVersion;
+    WordFinder finder;
+};
+
+void CopyCut(char* to, const char* from, std::size_t most) {
+    std::size_t n = 0;
+    while (n < most && from[n] != '\0') ++n;
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+// The C library's conversion of decimal text, held at the ends of the 32-bit
+// range instead of wrapping.
+std::int32_t DecimalValue(const char* word) {
+    const long long value = std::strtoll(word, nullptr, 10);
+    if (value < INT32_MIN) return INT32_MIN;
+    if (value > INT32_MAX) return INT32_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+void TakeBodyWord(FileReading* r, char* word) {
+    if (Is(word, "Units")) {
+        r->unitsMark = true;
+    } else if (r->unitsMark) {
+        CopyCut(r->unitsText, word, kUnitsTextLength);
+        r->unitsMark = false;
+    } else if (Is(word, "color")) {
+        r->colorMark = true;
+    } else if (r->colorMark) {
+        if (word[0] == '#') ++word;
+        r->colorValid = ColorParseHex(word, &r->red, &r->green, &r->blue) != 0;
+        r->colorMark = false;
+    } else if (Is(word, "mode")) {
+        r->modeMark = true;
+    } else if (r->modeMark) {
+        if (Is(word, "active")) r->scroll = true;
+        r->modeMark = false;
+    } else if (Is(word, "version")) {
+        r->versionMark = true;
+    } else if (r->versionMark) {
+        CopyCut(r->versionText, word, kVersionTextLength);
+        r->versionMark = false;
+    }
+}
+
+void TakeHitWord(FileReading* r, char* word) {
+    if (Is(word, "page") || Is(word, "pg")) {
+        r->pageMark = true;
+    } else if (r->pageMark) {
+        r->hitPage = DecimalValue(word);
+        r->pageMark = false;
+    } else if (Is(word, "position") || Is(word, "pos")) {
+        r->positionMark = true;
+    } else if (r->positionMark) {
+        r->hitPosition = DecimalValue(word);
+        r->positionMark = false;
+    } else if (Is(word, "length") || Is(word, "len")) {
+        r->lengthMark = true;
+    } else if (r->lengthMark) {
+        r->hitLength = DecimalValue(word);
+        r->lengthMark = false;
+    }
+}
+
+// The words of a tag after its own word, up to and including the first that
+// ends in ">" (that ">" cut off), or to the end of the text. A tag word that
+// ends in ">" has no attributes. A tag end that is only ">" or "/>" is no
+// word of the tag: a name still waiting for its value keeps waiting, instead
+// of taking the bracket as its value (a position of 0, say).
+void ReadTag(FileReading* r, const char* tagWord, void (*take)(FileReading*, char*)) {
+    bool closed = tagWord[std::strlen(tagWord) - 1] == '>';
+    while (!closed) {
+        char* word = NextWord(&r->words);
+        if (word == nullptr) return;
+        const std::size_t n = std::strlen(word);
+        if (word[n - 1] == '>') {
+            closed = true;
+            word[n - 1] = '\0';
+            if (n == 1 || (n == 2 && word[0] == '/')) return;
+        }
+        take(r, word);
+    }
+}
+
+void ReadHitTag(FileReading* r, const char* tagWord) {
+    r->hitPage = kNoPage;
+    r->hitPosition = -1;
+    r->hitLength = 0;
+    ReadTag(r, tagWord, &TakeHitWord);
+    if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
+        r->hitLength < 0 || r->hitLength > kLastLength) {
+        return;
+    }
+    // A hit that cannot be stored is missing from the list; reading goes on.
+    static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
+                                          static_cast<std::uint16_t>(r->hitPosition),
+                                          static_cast<std::uint16_t>(r->hitLength)));
+}
+
+// ---- Showing the hits ------------------------------------------------------------
+
+// 0 to 255 onto 0 to 1.0 in 16.16, rounded to the nearest (no value lies
+// halfway), so that 255 is the 1.0 of the default colour.
+Fixed ColorComponent(std::int16_t value) { return (Fixed{value} * kFixedOne + 127) / 255; }
+
+void MakeFinderWork(void* context) {
+    auto* r = static_cast<FileReading*>(context);
+    Document document = ViewerDocViewGetDocument(r->view);
+    r->finder = DocModelCreateWordFinder(document, 0, 0, 0, r->finderVersion, kWordFinderFlags, 0);
+}
+
+void DestroyFinderWork(void* context) {
+    DocModelDestroyWordFinder(static_cast<FileReading*>(context)->finder);
+}
+
+// Whether the viewer can make a word finder of the version for the view's
+// document: one is made and destroyed again. A failure while it is made means
+// it cannot; one while it is destroyed is dropped. A version that does not
+// fit the display's 16 bits is not asked for.
+bool WordFinderAvailable(FileReading* r, std::int32_t version) {
+    if (version < 0 || version > 0xFFFF) return false;
+    r->finderVersion = static_cast<std::uint32_t>(version);
+    // A failure as the frame is removed still leaves the finder made.
+    static_cast<void>(GuardedCall(&MakeFinderWork, r));
+    if (r->finder == nullptr) return false;
+    // Until the destroying stretch has run the finder stays in the record,
+    // so that a failure before it (its frame cannot be pushed) still has
+    // the finder destroyed on the way out.
+    static_cast<void>(GuardedCall(&DestroyFinderWork, r));
+    r->finder = nullptr;
+    return true;
+}
+
+// The question whether to show highlights that may be counted wrongly: true
+// when the user chose the first button.
+bool UserWantsHighlightsAnyway() {
+    char yes[kButtonTextSize] = {};
+    char no[kButtonTextSize] = {};
+    char message[kQuestionTextSize] = {};
+    ResourceStringLoad(kStringYes, yes, sizeof yes);
+    ResourceStringLoad(kStringNo, no, sizeof no);
+    ResourceStringLoad(kStringVersionQuestion, message, sizeof message);
+    return ViewerShowAlert(kAlertQuestion, message, yes, no, nullptr, 0) == 1;
+}
+
+// At "</Body>" with hits: settles unit, colour and version and hands the
+// list to the display.
+void ShowHits(FileReading* r) {
+    ViewerColor color{};
+    const ViewerColor* colorShown = nullptr;
+    if (r->colorValid) {
+        color.space = 1;
+        color.values[0] = ColorComponent(r->red);
+        color.values[1] = ColorComponent(r->green);
+        color.values[2] = ColorComponent(r->blue);
+        colorShown = &color;
+    }
+    const bool characters = Is(r->unitsText, "characters");
+    std::int32_t version = kDefaultWordFinderVersion;
+    if (r->versionText[0] != '\0') version = DecimalValue(r->versionText);
+    if (!characters && !WordFinderAvailable(r, version)) {
+        if (!UserWantsHighlightsAnyway()) return;
+        version = kDefaultWordFinderVersion;
+    }
+
+    // Made once and kept: each callback is a viewer object never released.
+    if (gState.readerReleaseCallback == nullptr) {
+        gState.readerReleaseCallback = WrapProc(&EmptyProc);
+    }
+    if (gState.readerNotifyCallback == nullptr) {
+        gState.readerNotifyCallback = WrapProc(&EmptyProc);
+    }
+    const Bool16 scroll = r->scroll ? kTrue : kFalse;
+    if (characters) {
+        r->result =
+            HighlightsShowInUnits(r->view, r->list, UnitsCharacters, gState.readerNotifyCallback,
+                                  gState.readerReleaseCallback, scroll, colorShown);
+    } else {
+        r->result = HighlightsShowWords(r->view, r->list, gState.readerNotifyCallback,
+                                        gState.readerReleaseCallback, scroll, colorShown,
+                                        static_cast<std::uint16_t>(version));
+    }
+}
+
+void ReadFileWork(void* context) {
+    auto* r = static_cast<FileReading*>(context);
+    r->copy = static_cast<char*>(UtilityAlloc(r->length + 1));
+    if (r->copy == nullptr) return;
+    std::memcpy(r->copy, r->text, r->length);
+    r->copy[r->length] = '\0';
+    TokenizerInit(&r->words.tokenizer);
+    r->words.cursor = r->copy;
+
+    while (char* word = NextWord(&r->words)) {
+        if (r->headerExpected) {
+            if (!IsOneOf(word, kHeaderWords)) return;
+            r->headerExpected = false;
+        } else if (IsOneOf(word, kBodyTagWords)) {
+            ReadTag(r, word, &TakeBodyWord);
+        } else if (IsOneOf(word, kSectionOpenWords)) {
+            if (r->list == nullptr) {
+                r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
+                if (r->list == nullptr) return;
+            }
+            r->inSection = true;
+        } else if (r->list != nullptr && IsOneOf(word, kSectionCloseWords)) {
+            r->inSection = false;
+        } else if (r->list != nullptr && r->inSection && IsOneOf(word, kHitTagWords)) {
+            ReadHitTag(r, word);
+        } else if (Is(word, kBodyEndWord)) {
+            // Before the first hit it is ignored.
+            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) {
+                ShowHits(r);
+                break;
+            }
+        } else if (Is(word, kFileEndWord)) {
+            break;
+        }
+    }
+    if (r->result != 0) ViewerToolbarUpdateButtons(ViewerGetToolbar());
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+Bool16 ORVANNE_CALL HighlightParamHandler(Atom key, const char* text, std::uint32_t length,
+                                          DocView view) {
+    if (key != KernelAtomFromString(kParamKeyOrvakiv) &&
+        key != KernelAtomFromString(kParamKeyXml)) {
+        return kFalse;
+    }
+    if (view == nullptr) return kFalse;
+    if (text != nullptr && length != 0) static_cast<void>(HighlightFileRead(view, text, length));
+    return kTrue;
+}
+
+Bool16 HighlightFileRead(DocView view, const char* text, std::uint32_t length) {
+    // Nothing to read, or no room for the terminator in a 32-bit block size.
+    if (view == nullptr || text == nullptr || length == 0 || length == 0xFFFFFFFFu) return kFalse;
+    FileReading reading{};
+    reading.view = view;
+    reading.text = text;
+    reading.length = length;
+    reading.headerExpected = true;
+    reading.red = reading.green = reading.blue = -1;
+
+    const Bool16 finished = GuardedCall(&ReadFileWork, &reading);
+    // A failure that came before the finder's own frame was pushed.
+    if (reading.finder != nullptr) static_cast<void>(GuardedCall(&DestroyFinderWork, &reading));
+    // The display keeps its own copy of the list.
+    if (reading.list != nullptr) HighlightListFree(reading.list);
+    if (reading.copy != nullptr) UtilityFree(reading.copy);
+    // A failure that came through the reading goes on to the caller, with
+    // nothing of the reader's left behind.
+    if (finished == 0) KernelRaise(KernelGetErrorCode());
+    return reading.result;
+}
+
+std::int16_t TextCompareNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const int difference =
+            static_cast<unsigned char>(AsciiLower(*a)) - static_cast<unsigned char>(AsciiLower(*b));
+        if (difference != 0 || *a == '\0') return static_cast<std::int16_t>(difference);
+    }
+}
+
+Bool16 ColorParseHex(const char* text, std::int16_t* red, std::int16_t* green, std::int16_t* blue) {
+    std::size_t digits = 0;
+    for (; text[digits] != '\0'; ++digits) {
+        if (HexDigitValue(text[digits]) < 0) return kFalse;
+    }
+    // Fewer than six digits leave components with nothing to come from.
+    if (digits < 6) return kFalse;
+    std::int16_t* const components[] = {red, green, blue};
+    for (int i = 0; i < 3; ++i) {
+        const char pair[3] = {text[2 * i], text[2 * i + 1], '\0'};
+        std::uint16_t value = 0;
+        HexDigitsToNumber(pair, &value);
+        *components[i] = static_cast<std::int16_t>(value);
+    }
+    return kTrue;
+}
+
+Bool16 HexDigitsToNumber(const char* text, std::uint16_t* value) {
+    std::uint16_t number = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = HexDigitValue(text[i]);
+        if (digit < 0) break;
+        number = static_cast<std::uint16_t>(number * 16 + digit);
+    }
+    *value = number;
+    return kTrue;
+}
+
+}  // namespace lumiver

@@ -1,0 +1,62 @@
+// The highlight file reader and the open-parameter handler behind it.
+//
+// The viewer hands the handler the value of an "orvakiv" or "xml" open
+// parameter when it opens a document. The reader copies the value, takes it
+// apart into words with the tokenizer, collects the hits in a list, settles
+// unit, colour, scrolling and word-finder version, and has the display show
+// the hits on the document view. Everything it allocates is freed before it
+// returns or before a failure it lets through leaves it.
+#pragma once
+
+#include <cstdint>
+
+#include "boundary/viewer.h"
+
+namespace lumiver {
+
+// The two open-parameter keys the handler takes; both carry the same format.
+inline constexpr char kParamKeyOrvakiv[] = "orvakiv";
+inline constexpr char kParamKeyXml[] = "xml";
+
+// The resource strings of the question asked when the viewer cannot make the
+// word finder a file names, and the sizes of the buffers they are loaded into.
+inline constexpr std::uint16_t kStringYes = 13;
+inline constexpr std::uint16_t kStringNo = 14;
+inline constexpr std::uint16_t kStringVersionQuestion = 15;
+inline constexpr std::uint16_t kButtonTextSize = 20;
+inline constexpr std::uint16_t kQuestionTextSize = 256;
+// The kind of alert the question is.
+inline constexpr std::uint32_t kAlertQuestion = 2;
+
+// What the viewer calls for a document opened with an open parameter. 1 when
+// key is one of the two and a view is given (the value is read when there is
+// one); 0 otherwise, with nothing read. A failure the reader lets through
+// passes on to the viewer instead.
+Bool16 ORVANNE_CALL HighlightParamHandler(Atom key, const char* text, std::uint32_t length,
+                                          DocView view);
+
+// Reads the length bytes of text (a NUL among them ends the text early) and
+// sets its hits on view. 1 when highlights were set; 0 when the file shows
+// nothing, leaving the view's highlighting as it was. A failure raised while
+// the hits are shown or the toolbar is brought up to date, or by any viewer
+// call outside the reader's own frames, passes on to the caller after the
+// reader has freed what it allocated.
+Bool16 HighlightFileRead(DocView view, const char* text, std::uint32_t length);
+
+// 0 when a and b are equal apart from the case of the ASCII letters A to Z;
+// otherwise the difference of the first pair of bytes that differ, both in
+// lower case. The locale plays no part.
+std::int16_t TextCompareNoCase(const char* a, const char* b);
+
+// 1 when text is at least six hexadecimal digits (either case) and nothing
+// else; then red, green and blue are the digit pairs 1-2, 3-4 and 5-6. 0,
+// with the three outputs untouched, for any other text: a shorter one, or one
+// with a character that is not a hex digit.
+Bool16 ColorParseHex(const char* text, std::int16_t* red, std::int16_t* green, std::int16_t* blue);
+
+// value = the leading hexadecimal digits of text as a number, at most four of
+// them, the first the most significant; the text's end or a character that is
+// not a hex digit stops it. Always 1.
+Bool16 HexDigitsToNumber(const char* text, std::uint16_t* value);
+
+}  // namespace lumiver
