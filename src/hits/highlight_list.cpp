@@ -139,7 +139,13 @@ Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
                                         std::uint16_t position, std::uint16_t length) {
     std::uint32_t index = 0;
     PageHits* entry;
-    if (HighlightListFindPage(list, page, &index) != 0) {
+    // Files list a page's hits together, so the page of the last entry is
+    // looked at first; page numbers are unique, so it is the page's entry
+    // when it matches, as the scan would find.
+    if (list->pageCount != 0 && list->pages[list->pageCount - 1].page == page) {
+        index = list->pageCount - 1;
+        entry = &list->pages[index];
+    } else if (HighlightListFindPage(list, page, &index) != 0) {
         entry = &list->pages[index];
     } else {
         entry = HighlightListAppendPage(list, page);
