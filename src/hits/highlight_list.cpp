@@ -1,6 +1,7 @@
 #include "hits/highlight_list.h"
 
 #include "boundary/alloc.h"
+#include "hits/position_index.h"
 
 namespace lumiver {
 
@@ -9,6 +10,84 @@ namespace {
 // The allocator takes 32-bit sizes; an array whose byte count does not fit
 // must be refused, not asked for with a wrapped-around, smaller size.
 constexpr std::uint64_t kLargestBlock = 0xFFFFFFFFu;
+
+// The plain duplicate test: the page's hits from the first.
+bool PageHitsHoldPosition(const PageHits& entry, std::uint16_t position) {
+    for (std::uint32_t k = 0; k < entry.hitCount; ++k) {
+        if (entry.hits[k].position == position) return true;
+    }
+    return false;
+}
+
+// Where the table of entry entryIndex stands in hitIndexes, or would stand.
+std::uint32_t HitIndexPlace(const HighlightList* list, std::uint32_t entryIndex) {
+    std::uint32_t low = 0;
+    std::uint32_t high = list->hitIndexCount;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (list->hitIndexes[middle]->entry < entryIndex) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+bool HitIndexesInsert(HighlightList* list, std::uint32_t place, PositionIndex* index) {
+    if (list->hitIndexCount == list->hitIndexCapacity) {
+        // Doubling from one keeps this array under two pointers a table.
+        const std::uint64_t target = list->hitIndexCapacity == 0 ? 1 : std::uint64_t{list->hitIndexCapacity} * 2;
+        const std::uint64_t bytes = target * sizeof(PositionIndex*);
+        if (bytes > kLargestBlock) return false;
+        void* grown = list->hitIndexes == nullptr
+                          ? ZeroAlloc(static_cast<std::uint32_t>(target), sizeof(PositionIndex*))
+                          : UtilityRealloc(list->hitIndexes, static_cast<std::uint32_t>(bytes));
+        if (grown == nullptr) return false;
+        list->hitIndexes = static_cast<PositionIndex**>(grown);
+        list->hitIndexCapacity = static_cast<std::uint32_t>(target);
+    }
+    for (std::uint32_t k = list->hitIndexCount; k > place; --k) list->hitIndexes[k] = list->hitIndexes[k - 1];
+    list->hitIndexes[place] = index;
+    ++list->hitIndexCount;
+    return true;
+}
+
+void HitIndexesRemove(HighlightList* list, std::uint32_t place) {
+    --list->hitIndexCount;
+    for (std::uint32_t k = place; k < list->hitIndexCount; ++k) list->hitIndexes[k] = list->hitIndexes[k + 1];
+}
+
+// The table of a page of kIndexedFrom hits or more, with room for one more
+// position; made or rebuilt larger when needed. Null when the block for it
+// cannot be had: the page is then scanned, and the next add tries again.
+PositionIndex* HighlightListIndexPage(HighlightList* list, std::uint32_t entryIndex) {
+    const PageHits& entry = list->pages[entryIndex];
+    std::uint32_t needed = std::uint32_t{entry.hitCount} + 1;
+    // A full page takes no more positions, so its table need not grow.
+    if (needed > kMaxHitsPerPage) needed = kMaxHitsPerPage;
+    const std::uint32_t place = HitIndexPlace(list, entryIndex);
+    const bool known = place < list->hitIndexCount && list->hitIndexes[place]->entry == entryIndex;
+    if (known && PositionIndexRoom(list->hitIndexes[place]) >= needed) return list->hitIndexes[place];
+
+    // The old table goes before the new one is asked for, so that the two
+    // are never held at once.
+    if (known) UtilityFree(list->hitIndexes[place]);
+    PositionIndex* fresh = PositionIndexCreate(entry, entryIndex, needed);
+    if (known) {
+        if (fresh != nullptr) {
+            list->hitIndexes[place] = fresh;
+        } else {
+            HitIndexesRemove(list, place);
+        }
+        return fresh;
+    }
+    if (fresh != nullptr && !HitIndexesInsert(list, place, fresh)) {
+        UtilityFree(fresh);
+        return nullptr;
+    }
+    return fresh;
+}
 
 }  // namespace
 
@@ -60,18 +139,28 @@ Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
                                         std::uint16_t position, std::uint16_t length) {
     std::uint32_t index = 0;
     PageHits* entry;
-    if (HighlightListFindPage(list, page, &index) != 0) {
+    // Files list a page's hits together, so the page of the last entry is
+    // looked at first; page numbers are unique, so it is the page's entry
+    // when it matches, as the scan would find.
+    if (list->pageCount != 0 && list->pages[list->pageCount - 1].page == page) {
+        index = list->pageCount - 1;
+        entry = &list->pages[index];
+    } else if (HighlightListFindPage(list, page, &index) != 0) {
         entry = &list->pages[index];
     } else {
         entry = HighlightListAppendPage(list, page);
         if (entry == nullptr) return kFalse;
+        index = list->pageCount - 1;
     }
-    for (std::uint32_t k = 0; k < entry->hitCount; ++k) {
-        if (entry->hits[k].position == position) return kTrue;
-    }
+    // The table's requests to the allocator come before the hit array's, so
+    // that a refused hit array leaves the page as it was.
+    PositionIndex* table = entry->hitCount >= kIndexedFrom ? HighlightListIndexPage(list, index) : nullptr;
+    const bool held = table != nullptr ? PositionIndexHolds(table, position) : PageHitsHoldPosition(*entry, position);
+    if (held) return kTrue;
     // A count that wrapped would no longer match the pages' hits.
     if (list->totalHits == 0xFFFFFFFFu) return kFalse;
     if (PageHitsAppendHit(entry, position, length) == nullptr) return kFalse;
+    if (table != nullptr) PositionIndexInsert(table, position);
     ++list->totalHits;
     return kTrue;
 }
@@ -81,7 +170,8 @@ HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list) {
     if (copy == nullptr) return nullptr;
     // The source's pages and positions are already unique, so the copy appends
     // without searching: the same result, and allocations, as adding hit by hit,
-    // without the cost of a search per hit on large pages.
+    // without the cost of a search per hit on large pages. The copy gets no
+    // position tables: a page of it builds one at its first add, if ever.
     for (std::uint32_t i = 0; i < list->pageCount; ++i) {
         const PageHits& source = list->pages[i];
         if (source.hitCount == 0) continue;
@@ -102,6 +192,10 @@ HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list) {
 }
 
 void ORVANNE_CALL HighlightListFree(HighlightList* list) {
+    if (list->hitIndexes != nullptr) {
+        for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) UtilityFree(list->hitIndexes[k]);
+        UtilityFree(list->hitIndexes);
+    }
     if (list->pages != nullptr) {
         for (std::uint32_t i = 0; i < list->pageCount; ++i) {
             if (list->pages[i].hits != nullptr) UtilityFree(list->pages[i].hits);

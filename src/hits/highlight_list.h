@@ -14,6 +14,8 @@
 
 namespace lumiver {
 
+struct PositionIndex;
+
 struct PageHits {
     std::int32_t page;  // the value the hit was added with; compared for equality only
     HitRange* hits;     // null until the page's first hit
@@ -29,11 +31,18 @@ struct HighlightList {
     // The creator's; never read by the list. Other plug-ins and the highlight
     // file reader keep a DocView here, hence pointer-sized.
     std::uintptr_t clientData;
+    // The position tables of the pages of kIndexedFrom hits or more
+    // (hits/position_index.h), ordered by entry; null until the first. They
+    // come after the fields above so that those keep their places.
+    PositionIndex** hitIndexes;
+    std::uint32_t hitIndexCount;
+    std::uint32_t hitIndexCapacity;
 };
 
 #if ORVANNE_LAYOUT_32
 static_assert(sizeof(PageHits) == 12 && offsetof(PageHits, hitCount) == 8);
-static_assert(sizeof(HighlightList) == 20 && offsetof(HighlightList, clientData) == 16);
+static_assert(offsetof(HighlightList, totalHits) == 12 && offsetof(HighlightList, clientData) == 16);
+static_assert(sizeof(HighlightList) == 32);
 #endif
 
 // Growth steps. One slot always stays free after an append, so a page's
@@ -53,6 +62,9 @@ void ORVANNE_CALL HighlightListFree(HighlightList* list);
 // 1 when the hit is in the list afterwards, added now or already there (the
 // first length given for a position stays). 0 when storage cannot be had or
 // the page is full; a page entry appended for the hit then stays, empty.
+// Pages are found by scanning; on a page of kIndexedFrom hits or more the
+// position is looked up in the page's table, so the cost of an add does not
+// grow as its page fills. A table the allocator refuses only means a scan.
 Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
                                         std::uint16_t position, std::uint16_t length);
 // 1 and *index of the page's entry, or 0 with *index untouched.

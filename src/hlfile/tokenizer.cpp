@@ -96,6 +96,25 @@ void Append(Gather* gather, std::int32_t c) {
     ++gather->length;
 }
 
+// Appends the bytes at the cursor while `continues` holds for them and the
+// token has room, then reads the byte that ends the run. No byte of a run is
+// the NUL, so the cursor steps over them without the test that holds it on
+// the NUL: read through TokenizerReadChar, each step would wait for the
+// byte before it to be loaded and tested, and that chain, not the work per
+// byte, would set the pace.
+template <typename Continues>
+std::int32_t AppendRunThenRead(Gather* gather, Continues continues) {
+    char* const out = gather->state->tokenText;
+    const char* text = *gather->cursor;
+    std::int32_t length = gather->length;
+    while (length < kTokenMaxLength && continues(static_cast<unsigned char>(*text))) {
+        out[length++] = *text++;
+    }
+    gather->length = length;
+    *gather->cursor = text;
+    return TokenizerReadChar(gather->cursor);
+}
+
 // A word that opens with an apostrophe or "(" is quoted: it runs over white
 // space and punctuation until its closing character is followed by something
 // that cannot continue a word. Returns the character that ended the word.
@@ -106,6 +125,10 @@ std::int32_t GatherWord(Gather* gather, std::int32_t c) {
     } else if (c == '(') {
         closer = ')';
     }
+    if (closer == 0) {
+        Append(gather, c);
+        return AppendRunThenRead(gather, IsWordChar);
+    }
     // Whether the character just appended closes the quoted word. The
     // decision waits for the next character, so no byte is looked at twice.
     bool closerAppended = false;
@@ -114,12 +137,6 @@ std::int32_t GatherWord(Gather* gather, std::int32_t c) {
         c = TokenizerReadChar(gather->cursor);
         if (gather->length >= kTokenMaxLength) {
             return c;
-        }
-        if (closer == 0) {
-            if (!IsWordChar(c)) {
-                return c;
-            }
-            continue;
         }
         // An unclosed quote ends with the text, not with its 250th byte.
         if (c == 0 || (closerAppended && !IsWordChar(c))) {
@@ -200,15 +217,10 @@ std::int32_t GatherToken(Gather* gather, std::int32_t c) {
         state->pending = c;
         return TokenSentenceEnd;
     }
-    for (;;) {
-        Append(gather, c);
-        c = TokenizerReadChar(gather->cursor);
-        if (IsWordChar(c) || IsSpaceChar(c) || c == '!' || c == 0 ||
-            gather->length >= kTokenMaxLength) {
-            break;
-        }
-    }
-    state->pending = c;
+    Append(gather, c);
+    state->pending = AppendRunThenRead(gather, [](std::int32_t next) {
+        return !IsWordChar(next) && !IsSpaceChar(next) && next != '!' && next != 0;
+    });
     return TokenSymbols;
 }
 

@@ -1,0 +1,329 @@
+// The duplicate test of the hit list on pages of many hits: the position
+// tables give the answers the plain scan of a page's hits gives, cost under
+// 4 bytes a hit and nothing on small pages, and a table the allocator refuses
+// changes no result.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "hits/highlight_list.h"
+#include "hits/position_index.h"
+#include "hits_support.h"
+#include "lumiver_test.h"
+
+namespace lumiver::test {
+namespace {
+
+using lumiver_test::CoreTest;
+
+// The list's rules written out plainly: pages found by scanning, a page's
+// hits scanned from the first, the first length kept, 65519 hits a page.
+class PlainList {
+public:
+    Bool16 Add(std::int32_t page, std::uint16_t position, std::uint16_t length) {
+        auto entry = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.page == page; });
+        if (entry == pages_.end()) entry = pages_.insert(pages_.end(), Page{page, {}});
+        for (const Hit& hit : entry->hits) {
+            if (hit.position == position) return kTrue;
+        }
+        if (entry->hits.size() == kMaxHitsPerPage) return kFalse;
+        entry->hits.push_back({page, position, length});
+        return kTrue;
+    }
+
+    // As ReadHits gives them: entries without hits give nothing.
+    std::vector<Hit> Hits() const {
+        std::vector<Hit> out;
+        for (const Page& p : pages_) out.insert(out.end(), p.hits.begin(), p.hits.end());
+        return out;
+    }
+
+private:
+    struct Page {
+        std::int32_t page;
+        std::vector<Hit> hits;
+    };
+    std::vector<Page> pages_;
+};
+
+// Positions as highlight files bring them: ascending runs, random ones over
+// the whole range, and crowded ranges where most adds repeat a position.
+// Position 0 sits outside the tables' slots and 0xFFFF at the top of the
+// range, so both come often.
+class PositionSource {
+public:
+    explicit PositionSource(std::mt19937& random) : random_(random) {
+        kind_ = Pick(0, 4);
+        next_ = static_cast<std::uint16_t>(Pick(0, 0xFFFF));
+        step_ = static_cast<std::uint16_t>(Pick(1, 3));
+        range_ = static_cast<std::uint32_t>(Pick(1, 3000));
+    }
+
+    std::uint16_t Next() {
+        switch (kind_) {
+            case 0:  // ascending, wrapping round at the end of the range
+                next_ = static_cast<std::uint16_t>(next_ + step_);
+                return next_;
+            case 1:  // anywhere
+                return static_cast<std::uint16_t>(Pick(0, 0xFFFF));
+            case 2:  // a crowded range from 0
+                return static_cast<std::uint16_t>(Pick(0, static_cast<int>(range_) - 1));
+            case 3:  // a crowded range ending at 0xFFFF
+                return static_cast<std::uint16_t>(0xFFFF - Pick(0, static_cast<int>(range_) - 1));
+            default:  // mostly ascending, now and then 0, 0xFFFF or a step back
+                switch (Pick(0, 9)) {
+                    case 0: return 0;
+                    case 1: return 0xFFFF;
+                    case 2: return static_cast<std::uint16_t>(next_ - Pick(0, 200));
+                    default: return ++next_;
+                }
+        }
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::mt19937& random_;
+    int kind_;
+    std::uint16_t next_;
+    std::uint16_t step_;
+    std::uint32_t range_;
+};
+
+class HitDuplicatesTest : public CoreTest {};
+
+TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
+    std::mt19937 random(20261223);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    bool sawTables = false;
+    for (int round = 0; round < 240; ++round) {
+        SCOPED_TRACE(testing::Message() << "list " << round);
+        const int pageCount = pick(1, 4) == 4 ? pick(5, 12) : pick(1, 3);
+        std::vector<std::int32_t> pageNumbers;
+        for (int p = 0; p < pageCount; ++p) pageNumbers.push_back(pick(-3, 40) * (pick(0, 1) ? 1 : 65537));
+        std::vector<PositionSource> sources;
+        for (int p = 0; p < pageCount; ++p) sources.emplace_back(random);
+        // Most lists cross a few rebuilds of their tables, some many.
+        const int adds = pick(1, 10) == 10 ? pick(3000, 6000) : pick(1, 1500);
+        // Some lists are replaced by their copy part way, whose pages start
+        // without tables.
+        const int copyAt = pick(0, 2) == 0 ? pick(0, adds) : -1;
+        const int runLength = pick(1, 50);
+
+        HighlightList* list = HighlightListCreate(0);
+        ASSERT_NE(list, nullptr);
+        PlainList plain;
+        int current = 0;
+        for (int n = 0; n < adds; ++n) {
+            if (n == copyAt) {
+                HighlightList* copy = HighlightListCopy(list);
+                ASSERT_NE(copy, nullptr);
+                HighlightListFree(list);
+                list = copy;
+            }
+            // Runs on one page, the way files list a page's hits together.
+            if (n % runLength == 0) current = pick(0, pageCount - 1);
+            const std::uint16_t position = sources[static_cast<std::size_t>(current)].Next();
+            const std::uint16_t length = static_cast<std::uint16_t>(pick(0, 9));
+            const std::int32_t page = pageNumbers[static_cast<std::size_t>(current)];
+            ASSERT_EQ(HighlightListAddHit(list, page, position, length), plain.Add(page, position, length))
+                << "add " << n << ": page " << page << ", position " << position;
+        }
+        const std::vector<Hit> expected = plain.Hits();
+        EXPECT_EQ(ReadHits(list), expected);
+        EXPECT_EQ(HighlightListGetTotalHits(list), expected.size());
+        sawTables = sawTables || list->hitIndexCount > 0;
+        HighlightListFree(list);
+        ASSERT_EQ(host.liveBlocks(), 0u);
+    }
+    EXPECT_TRUE(sawTables) << "no list was large enough to be answered from a table";
+}
+
+// Every position once in random order, each new one followed now and then by
+// an earlier one again: the table fills to the page's limit, and the 17
+// positions left over are refused. (A plain scan of 65519 hits for each of
+// 80,000 adds would take minutes in the sanitizer build; a set of the
+// positions seen answers the same.)
+TEST_F(HitDuplicatesTest, ARandomFillStopsAtThePageLimit) {
+    std::mt19937 random(7);
+    std::vector<std::uint16_t> order(65536);
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    std::shuffle(order.begin(), order.end(), random);
+
+    HighlightList* list = HighlightListCreate(0);
+    ASSERT_NE(list, nullptr);
+    std::vector<bool> held(65536, false);
+    std::vector<std::uint16_t> kept;
+    std::uint32_t refused = 0;
+    for (std::uint16_t position : order) {
+        const Bool16 expected = kept.size() < kMaxHitsPerPage ? kTrue : kFalse;
+        ASSERT_EQ(HighlightListAddHit(list, 4, position, 1), expected) << position;
+        if (expected != 0) {
+            held[position] = true;
+            kept.push_back(position);
+        } else {
+            ++refused;
+        }
+        if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+            const std::uint16_t again = kept[std::uniform_int_distribution<std::size_t>(0, kept.size() - 1)(random)];
+            ASSERT_EQ(HighlightListAddHit(list, 4, again, 2), kTrue) << again;
+        }
+    }
+    EXPECT_EQ(refused, 65536u - kMaxHitsPerPage);
+    ASSERT_EQ(list->pages[0].hitCount, kMaxHitsPerPage);
+    for (std::uint32_t k = 0; k < kMaxHitsPerPage; ++k) {
+        ASSERT_EQ(list->pages[0].hits[k].position, kept[k]) << "hit " << k;
+        ASSERT_EQ(list->pages[0].hits[k].length, 1) << "hit " << k;
+    }
+    // The refused ones are still new to the page, the others still known.
+    for (std::uint32_t p = 0; p < 65536; ++p) {
+        const std::uint16_t position = static_cast<std::uint16_t>(p);
+        ASSERT_EQ(HighlightListAddHit(list, 4, position, 3), held[p] ? kTrue : kFalse) << p;
+    }
+    EXPECT_EQ(HighlightListGetTotalHits(list), kMaxHitsPerPage);
+    HighlightListFree(list);
+}
+
+// What the list holds beyond its record, its page array and its pages' hit
+// arrays: the tables and the array that orders them.
+std::size_t ExtraBytes(const orvhost::Host& host, const HighlightList* list) {
+    std::size_t own = sizeof(HighlightList) + list->pageCapacity * sizeof(PageHits);
+    for (std::uint32_t i = 0; i < list->pageCount; ++i) own += list->pages[i].hitCapacity * sizeof(HitRange);
+    return host.liveBytes() - own;
+}
+
+TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
+    std::mt19937 random(11);
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "random order");
+        std::vector<std::uint16_t> order(kMaxHitsPerPage);
+        std::iota(order.begin(), order.end(), std::uint16_t{1});
+        if (!ascending) std::shuffle(order.begin(), order.end(), random);
+
+        HighlightList* list = HighlightListCreate(0);
+        ASSERT_NE(list, nullptr);
+        // Small pages around the large one keep nothing extra.
+        for (std::uint16_t k = 0; k < kIndexedFrom; ++k) ASSERT_EQ(HighlightListAddHit(list, 1, k, 1), 1);
+        for (std::uint32_t n = 1; n <= kMaxHitsPerPage; ++n) {
+            ASSERT_EQ(HighlightListAddHit(list, 2, order[n - 1], 1), 1);
+            if (n % 97 == 0 && n < 2000) {
+                ASSERT_EQ(HighlightListAddHit(list, 3 + static_cast<std::int32_t>(n), 5, 1), 1);
+            }
+            const std::size_t extra = ExtraBytes(host, list);
+            // The table is made by the add that finds kIndexedFrom hits.
+            if (n <= kIndexedFrom) {
+                ASSERT_EQ(extra, 0u) << n << " hits";
+            }
+            ASSERT_LT(extra, 4 * std::size_t{n}) << n << " hits";
+        }
+        EXPECT_EQ(list->hitIndexCount, 1u) << "one table, for the one large page";
+        HighlightListFree(list);
+    }
+}
+
+TEST_F(HitDuplicatesTest, ManyLargePagesStayUnderFourBytesAHit) {
+    // Tables made at their first size, for pages that just reached
+    // kIndexedFrom hits: where each costs the most for its hits, and the
+    // array that orders them has doubled past their number.
+    HighlightList* list = HighlightListCreate(0);
+    ASSERT_NE(list, nullptr);
+    const std::int32_t pages = 33;
+    for (std::uint16_t k = 0; k <= kIndexedFrom; ++k) {
+        // Entries stand in descending page order and the tables are made in
+        // ascending order, so each new table goes first in the array.
+        for (std::int32_t n = 0; n < pages; ++n) {
+            const std::int32_t page = k < kIndexedFrom ? pages - n : n + 1;
+            ASSERT_EQ(HighlightListAddHit(list, page, static_cast<std::uint16_t>(k * 3 + 1), 1), 1);
+        }
+    }
+    ASSERT_EQ(list->hitIndexCount, static_cast<std::uint32_t>(pages));
+    for (std::uint32_t k = 1; k < list->hitIndexCount; ++k) {
+        EXPECT_LT(list->hitIndexes[k - 1]->entry, list->hitIndexes[k]->entry) << "ordered by entry";
+    }
+    EXPECT_LT(ExtraBytes(host, list), 4 * std::size_t{HighlightListGetTotalHits(list)});
+    // Every page still tells its own positions from new ones.
+    for (std::int32_t p = 1; p <= pages; ++p) {
+        EXPECT_EQ(HighlightListAddHit(list, p, 3 * 7 + 1, 9), 1);
+        EXPECT_EQ(HighlightListAddHit(list, p, 3 * 7 + 2, 9), 1);
+    }
+    EXPECT_EQ(HighlightListGetTotalHits(list), static_cast<std::uint32_t>(pages * (kIndexedFrom + 2)));
+    HighlightListFree(list);
+}
+
+// A page of `count` hits at positions 0, 2, 4, ...
+void FillEvenPositions(HighlightList* list, std::int32_t page, std::uint16_t count) {
+    for (std::uint16_t k = 0; k < count; ++k) {
+        ASSERT_EQ(HighlightListAddHit(list, page, static_cast<std::uint16_t>(2 * k), 1), 1);
+    }
+}
+
+TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
+    struct Case {
+        const char* name;
+        std::uint16_t hitsBefore;  // on the page before the add whose table request is refused
+        std::uint64_t refused;     // of the add's requests, 1 = its first
+    };
+    const Case cases[] = {
+        {"the first table", kIndexedFrom, 1},
+        {"the array that orders the tables", kIndexedFrom, 2},
+        {"a larger table when the first is full", 81, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HighlightList* list = HighlightListCreate(0);
+        ASSERT_NE(list, nullptr);
+        FillEvenPositions(list, 6, c.hitsBefore);
+
+        // The add goes in all the same, answered by the plain scan.
+        host.failAllocation(c.refused);
+        EXPECT_EQ(HighlightListAddHit(list, 6, 1, 5), 1);
+        host.stopFailingAllocations();
+        EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 1);
+        EXPECT_EQ(list->hitIndexCount, 0u) << "the page goes without a table for now";
+        EXPECT_EQ(ExtraBytes(host, list), list->hitIndexCapacity * sizeof(PositionIndex*));
+
+        // The next add makes the table again, and both the old hits and the
+        // one added without a table are known to it.
+        EXPECT_EQ(HighlightListAddHit(list, 6, 0, 9), 1);
+        EXPECT_EQ(HighlightListAddHit(list, 6, 1, 9), 1);
+        EXPECT_EQ(HighlightListAddHit(list, 6, 2 * (c.hitsBefore - 1), 9), 1);
+        EXPECT_EQ(list->hitIndexCount, 1u);
+        EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 1) << "none of the three was new";
+        EXPECT_EQ(HighlightListAddHit(list, 6, 3, 9), 1);
+        EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 2);
+        EXPECT_EQ(HighlightListGetTotalHits(list), c.hitsBefore + 2u);
+        HighlightListFree(list);
+        EXPECT_EQ(host.liveBlocks(), 0u);
+    }
+}
+
+TEST_F(HitDuplicatesTest, ARefusedHitArrayLeavesThePositionNewToTheTable) {
+    HighlightList* list = HighlightListCreate(0);
+    ASSERT_NE(list, nullptr);
+    // 79 hits: the 80th needs a larger hit array, and the table has room.
+    FillEvenPositions(list, 6, 79);
+    ASSERT_EQ(list->hitIndexCount, 1u);
+    const ListSnapshot before = Snapshot(list);
+    std::size_t mark = host.allocationRequests().size();
+
+    host.failAllocation(1);
+    EXPECT_EQ(HighlightListAddHit(list, 6, 1001, 4), 0);
+    host.stopFailingAllocations();
+    EXPECT_EQ(RequestsSince(host, mark),
+              (std::vector<Request>{{orvhost::AllocationRequest::kRealloc, 96 * sizeof(HitRange), false}}))
+        << "the hit array was the add's only request";
+    EXPECT_EQ(Snapshot(list), before);
+
+    // Asked again, the position is new and goes in, once.
+    EXPECT_EQ(HighlightListAddHit(list, 6, 1001, 4), 1);
+    EXPECT_EQ(HighlightListAddHit(list, 6, 1001, 8), 1);
+    EXPECT_EQ(list->pages[0].hitCount, 80);
+    EXPECT_EQ(list->pages[0].hits[79].position, 1001);
+    EXPECT_EQ(list->pages[0].hits[79].length, 4);
+    HighlightListFree(list);
+}
+
+}  // namespace
+}  // namespace lumiver::test
