@@ -27,8 +27,10 @@ struct PluginState {
     orvanne::ModuleHandle languageModule;
     orvanne::Bool16 languageChosen;
 
-    // Highlighting: the head of the state registry, or null.
+    // Highlighting: the head of the state registry, or null, and the serial
+    // of the state made last (0 before the first).
     StateRegistryEntry* stateRegistry;
+    std::uint32_t lastStateSerial;
 
     // Highlight file reader: the callbacks around EmptyProc it hands the
     // display as notify and release procedures. Made at the first read that
