@@ -9,6 +9,7 @@
 namespace lumiver {
 
 struct StateRegistryEntry;  // hits/state_registry.h
+struct ToolbarState;        // display/toolbar.h
 
 struct BoundTable {
     orvanne::Table table;
@@ -38,6 +39,17 @@ struct PluginState {
     // viewer object that is never released.
     orvanne::HostCallback readerNotifyCallback;
     orvanne::HostCallback readerReleaseCallback;
+
+    // Toolbar buttons: the record allocated at the export phase and freed
+    // at unload (null before and after), and the callbacks the buttons are
+    // registered with, each made once and kept for the plug-in's life; the
+    // condition procedure is shared by both buttons.
+    ToolbarState* toolbar;
+    orvanne::HostCallback prevExecuteCallback;
+    orvanne::HostCallback prevEnabledCallback;
+    orvanne::HostCallback nextExecuteCallback;
+    orvanne::HostCallback nextEnabledCallback;
+    orvanne::HostCallback hasStateCallback;
 };
 
 extern PluginState gState;
