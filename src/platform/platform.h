@@ -111,10 +111,11 @@ void* LoadImageA(void* module, const char* name, unsigned type, int width, int h
 int DestroyIcon(void* icon);
 
 namespace lumiver::platform {
-// Seen only by tests: icons loaded and not yet destroyed, and the size of a
-// live one (false for anything else).
+// Seen only by tests: icons loaded and not yet destroyed, and the size and
+// resource id of a live one (false and 0 for anything else).
 std::size_t IconsLive();
 bool IconSize(void* icon, int* width, int* height);
+std::uint16_t IconId(void* icon);
 }  // namespace lumiver::platform
 
 // Global memory. Every block is handled as a movable one: the handle is not

@@ -309,6 +309,7 @@ namespace {
 // freed memory. The plug-in holds four icons at a time.
 struct IconRecord {
     bool live;
+    std::uint16_t id;
     int width;
     int height;
 };
@@ -358,7 +359,7 @@ void* LoadImageA(void* module, const char* name, unsigned type, int width, int h
     if (!IconFileSize(blob.bytes + entry.offset, entry.size, &storedWidth, &storedHeight)) return nullptr;
     for (IconRecord& icon : gIcons) {
         if (icon.live) continue;
-        icon = {true, storedWidth, storedHeight};
+        icon = {true, static_cast<std::uint16_t>(id), storedWidth, storedHeight};
         ++gIconsLive;
         return &icon;
     }
@@ -383,6 +384,11 @@ bool IconSize(void* handle, int* width, int* height) {
     *width = icon->width;
     *height = icon->height;
     return true;
+}
+
+std::uint16_t IconId(void* handle) {
+    const IconRecord* icon = IconOf(handle);
+    return icon != nullptr ? icon->id : 0;
 }
 
 }  // namespace lumiver::platform
