@@ -40,6 +40,6 @@ char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const c
     return text;
 }
 
-std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { NotProvided(); }
+std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { return Host::current().modifierKeys(); }
 
 }  // namespace orvhost

@@ -118,7 +118,10 @@ TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
 TEST_F(Kernel, EntriesWithoutBehaviourRaiseNotProvided) {
     static Table viewer;
     viewer = host.table("Viewer", 0x00060000);
-    auto work = [](void*) { TableEntry<1, DocView()>::call(viewer); };
+    // An entry the reference viewer has no behaviour for yet.
+    auto work = [](void*) {
+        TableEntry<12, Bool16(ExtensionId, Atom, OpenParamHandlerRecord*)>::call(viewer, 1, 1, nullptr);
+    };
     EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
     EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{orvhost::kErrorNotProvided});
 }
