@@ -122,6 +122,7 @@ TEST_F(ModuleResources, TheIconsAre122To125EachSixteenBySixteen) {
         EXPECT_EQ(width, 16) << "icon " << id;
         EXPECT_EQ(height, 16) << "icon " << id;
         EXPECT_NE(DestroyIcon(static_cast<lumiver::platform::IconNative>(icon)), 0) << "icon " << id;
+        EXPECT_FALSE(lumiver_test::IconSize(icon, &width, &height)) << "icon " << id << " is gone";
     }
     EXPECT_EQ(found, (std::vector<unsigned>{122, 123, 124, 125}));
 #if !defined(_WIN32)
