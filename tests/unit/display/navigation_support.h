@@ -8,6 +8,7 @@
 
 #include "display/navigation.h"
 #include "display_support.h"
+#include "host/model/events.h"
 
 namespace lumiver::test {
 
@@ -76,6 +77,7 @@ protected:
         orvhost::PageViewRecord& record = host.views().pageView(on);
         EXPECT_EQ(record.goToPage(viewed), 0);
         record.clearRecord();
+        host.events().dropPending();
         heard.clear();
         released.clear();
         return state;
