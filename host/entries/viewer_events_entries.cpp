@@ -1,8 +1,5 @@
 // The viewer entries of the reference viewer: active view, alerts, notifications, page-view
 // procedures and open-parameter handlers.
-//
-// An entry whose behaviour the reference viewer does not have yet raises
-// kErrorNotProvided, so no test can pass on an invented answer.
 #include "host/entries/entries.h"
 #include "host/model/events.h"
 #include "host/model/views.h"

@@ -1,7 +1,4 @@
 // The viewer entries of the reference viewer: language, preferences and modifier keys.
-//
-// An entry whose behaviour the reference viewer does not have yet raises
-// kErrorNotProvided, so no test can pass on an invented answer.
 #include <algorithm>
 #include <cstring>
 

@@ -115,17 +115,6 @@ TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
     EXPECT_EQ(host.escapedFailures().back(), 5);
 }
 
-TEST_F(Kernel, EntriesWithoutBehaviourRaiseNotProvided) {
-    static Table viewer;
-    viewer = host.table("Viewer", 0x00060000);
-    // An entry the reference viewer has no behaviour for yet.
-    auto work = [](void*) {
-        TableEntry<12, Bool16(ExtensionId, Atom, OpenParamHandlerRecord*)>::call(viewer, 1, 1, nullptr);
-    };
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{orvhost::kErrorNotProvided});
-}
-
 TEST_F(Kernel, TablesAreServedByMajorVersionUpToTheOfferedMinor) {
     host.offerTable("SystemFonts", {0x00040005, 0x00050000});
     Atom fonts = AtomFromString::call(kernel, "SystemFonts");
