@@ -7,6 +7,8 @@
 #include "host/entries/entries.h"
 #include "host/kernel/debugger.h"
 #include "host/model/documents.h"
+#include "host/model/events.h"
+#include "host/model/toolbar.h"
 #include "host/model/views.h"
 
 namespace orvhost {
@@ -50,8 +52,45 @@ Documents& Host::documents() {
 }
 
 Views& Host::views() {
-    if (!views_) views_ = std::make_shared<Views>(documents(), violations_);
+    if (!views_) views_ = std::make_shared<Views>(documents(), violations_, events());
     return *views_;
 }
+
+ViewerEvents& Host::events() {
+    if (!events_) events_ = std::make_shared<ViewerEvents>(violations_);
+    return *events_;
+}
+
+ToolbarRecord& Host::toolbar() {
+    if (!toolbar_) toolbar_ = std::make_shared<ToolbarRecord>(violations_);
+    return *toolbar_;
+}
+
+void Host::resetToolbar() { toolbar_ = std::make_shared<ToolbarRecord>(violations_); }
+
+bool Host::pressButton(const std::string& name, std::uint32_t keys) {
+    ToolButtonRecord* button = toolbar().onToolbar(name);
+    if (button == nullptr || button->execute.proc == nullptr) return false;
+    if (button->enabled.proc != nullptr && !AskButton(button->enabled)) return false;
+    modifierKeys_ = keys;
+    CallPluginVoid(reinterpret_cast<ButtonExecuteProc>(button->execute.proc),
+                   button->execute.clientData);
+    modifierKeys_ = 0;
+    handleEvents();
+    toolbar().refresh();
+    return true;
+}
+
+void Host::userGoToPage(DocView view, std::int32_t number) {
+    if (views().pageView(view).goToPage(number) != 0) {
+        std::fputs("reference viewer: a test went to a page the document does not have\n", stderr);
+        std::abort();
+    }
+    handleEvents();
+}
+
+void Host::raiseEvent(std::uint32_t event, DocView view) { events().raise(event, view); }
+
+void Host::handleEvents() { events().handle(); }
 
 }  // namespace orvhost

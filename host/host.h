@@ -36,8 +36,9 @@ namespace orvhost {
 
 ORVANNE_USE_CONTRACT_NAMES
 
-class Documents;  // host/model/documents.h
-class Views;      // host/model/views.h
+class Documents;     // host/model/documents.h
+class Views;         // host/model/views.h
+class ViewerEvents;  // host/model/events.h
 
 class Host {
 public:
@@ -153,14 +154,38 @@ public:
     Documents& documents();
     Views& views();
 
-    // ---- Alerts, open parameters, the toolbar --------------------------------
+    // ---- Alerts and open parameters -----------------------------------------
     // The alerts shown and their scripted answers (host/model/alerts.h); the
     // open-parameter handlers plug-ins registered (host/model/open_params.h;
-    // host/open_document.h opens a document with a parameter); the main
-    // toolbar (host/model/toolbar.h).
+    // host/open_document.h opens a document with a parameter).
     Alerts& alerts() { return alerts_; }
     OpenParams& openParams() { return openParams_; }
-    ToolbarRecord& toolbar() { return toolbar_; }
+
+    // ---- The main toolbar, events and input ----------------------------------
+    // The main toolbar (host/model/toolbar.h), made on first use with the
+    // find button on it; resetToolbar starts a new one.
+    ToolbarRecord& toolbar();
+    void resetToolbar();
+    // Without a toolbar ViewerGetToolbar answers null.
+    void setToolbarPresent(bool present) { toolbarPresent_ = present; }
+    bool toolbarPresent() const { return toolbarPresent_; }
+    // Notifications and page-view procedures (host/model/events.h).
+    ViewerEvents& events();
+    // What ViewerGetModifierKeys answers: 0 but while a press scripts others.
+    std::uint32_t modifierKeys() const { return modifierKeys_; }
+    // A user presses the button `name` holding the modifier keys `keys`, as
+    // the viewer lets them: only a button on the toolbar that its enabled
+    // procedure finds enabled. Then the viewer handles the events the press
+    // caused and refreshes the toolbar. False when nothing was pressed.
+    bool pressButton(const std::string& name, std::uint32_t keys);
+    // The user goes to another page of the view; the viewer then handles
+    // its events.
+    void userGoToPage(DocView view, std::int32_t number);
+    // The viewer's document event `event` happens to `view`.
+    void raiseEvent(std::uint32_t event, DocView view);
+    // The viewer handles its events: page-view procedures for the page
+    // views that came to show a page.
+    void handleEvents();
 
     // ---- Used by the entries and the loader ---------------------------------
     void noteViolation(std::string what) { violations_.note(std::move(what)); }
@@ -175,16 +200,19 @@ private:
     CallLog log_;
     Alerts alerts_;
     OpenParams openParams_{violations_};
-    ToolbarRecord toolbar_{violations_};
     std::vector<std::string> debugger_;
     Settings settings_;
     std::vector<std::unique_ptr<PluginModule>> modules_;
     std::string loadError_;
 
-    // Views are declared after the documents so that they are destroyed
-    // first: they refer to documents.
+    // Views are declared after the documents and the events so that they
+    // are destroyed first: they refer to both.
+    std::shared_ptr<ViewerEvents> events_;
     std::shared_ptr<Documents> documents_;
     std::shared_ptr<Views> views_;
+    std::shared_ptr<ToolbarRecord> toolbar_;
+    bool toolbarPresent_ = true;
+    std::uint32_t modifierKeys_ = 0;
 };
 
 }  // namespace orvhost

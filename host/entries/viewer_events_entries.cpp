@@ -1,13 +1,12 @@
 // The viewer entries of the reference viewer: active view, alerts, notifications, page-view
 // procedures and open-parameter handlers.
-//
-// An entry whose behaviour the reference viewer does not have yet raises
-// kErrorNotProvided, so no test can pass on an invented answer.
 #include "host/entries/entries.h"
+#include "host/model/events.h"
+#include "host/model/views.h"
 
 namespace orvhost {
 
-DocView ORVANNE_CALL entries::ViewerGetActiveDocView() { NotProvided(); }
+DocView ORVANNE_CALL entries::ViewerGetActiveDocView() { return Host::current().views().active(); }
 
 std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t kind, const char* message,
                                                    const char* first, const char* second,
@@ -20,11 +19,26 @@ std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t kind, const cha
     return button;
 }
 
-Bool16 ORVANNE_CALL entries::ViewerRegisterNotification(std::uint32_t, ExtensionId, HostCallback,
-                                                        void*) {
-    NotProvided();
+Bool16 ORVANNE_CALL entries::ViewerRegisterNotification(std::uint32_t event, ExtensionId extension,
+                                                        HostCallback proc, void* clientData) {
+    Host& host = Host::current();
+    if (proc == nullptr || !host.wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
+        host.noteViolation("ViewerRegisterNotification with a procedure no extension wrapped");
+        return kFalse;
+    }
+    host.events().addNotification({event, extension, proc, clientData});
+    return kTrue;
 }
-Bool16 ORVANNE_CALL entries::ViewerRegisterPageViewProc(HostCallback, void*) { NotProvided(); }
+
+Bool16 ORVANNE_CALL entries::ViewerRegisterPageViewProc(HostCallback proc, void* clientData) {
+    Host& host = Host::current();
+    if (proc == nullptr || !host.wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
+        host.noteViolation("ViewerRegisterPageViewProc with a procedure no extension wrapped");
+        return kFalse;
+    }
+    host.events().addPageViewProc({proc, clientData});
+    return kTrue;
+}
 
 Bool16 ORVANNE_CALL entries::ViewerHasOpenParamHandler(Atom key) {
     return Host::current().openParams().has(key) ? kTrue : kFalse;

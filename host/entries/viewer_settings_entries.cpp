@@ -1,7 +1,4 @@
 // The viewer entries of the reference viewer: language, preferences and modifier keys.
-//
-// An entry whose behaviour the reference viewer does not have yet raises
-// kErrorNotProvided, so no test can pass on an invented answer.
 #include <algorithm>
 #include <cstring>
 
@@ -40,6 +37,6 @@ char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const c
     return text;
 }
 
-std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { NotProvided(); }
+std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { return Host::current().modifierKeys(); }
 
 }  // namespace orvhost

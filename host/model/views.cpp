@@ -93,6 +93,7 @@ ErrorCode PageViewRecord::goToPage(std::int32_t number) {
     if (number != page_) {
         page_ = number;
         setOrigin(aperture_.left, aperture_.top);
+        context_.events.pageViewChanged(handle());
     }
     pagesShown_.push_back(number);
     return 0;
@@ -104,6 +105,7 @@ void PageViewRecord::scrollTo(std::int16_t x, std::int16_t y) {
     originX_ += aperture_.left - x;
     originY_ += aperture_.top - y;
     scrolls_.emplace_back(x, y);
+    context_.events.pageViewChanged(handle());
 }
 
 void PageViewRecord::beginUpdate() {
@@ -145,6 +147,7 @@ ErrorCode PageViewRecord::invalidate(TextSelection selection) {
     Selection* found = ownSelection(selection, "ViewerPageViewInvalidateSelection");
     if (found == nullptr) return kErrorBadArgument;
     invalidated_.push_back({selection, false, toDevice(found->bounds)});
+    context_.events.pageViewChanged(handle());
     return 0;
 }
 
@@ -154,6 +157,7 @@ void PageViewRecord::invalidate(const DeviceRect* area) {
     } else {
         invalidated_.push_back({nullptr, false, *area});
     }
+    context_.events.pageViewChanged(handle());
 }
 
 // ---- Document views ---------------------------------------------------------------
@@ -171,6 +175,7 @@ DocView Views::open(Document document, bool withPageView) {
     DocView handle = record->handle();
     if (PageViewRecord* pageView = record->pageView()) pageViews_[pageView->handle()] = pageView;
     views_[handle] = std::move(record);
+    active_ = handle;
     return handle;
 }
 
@@ -180,8 +185,12 @@ void Views::close(DocView view) {
         context_.violations.note("closing a document view the viewer does not know");
         return;
     }
-    if (PageViewRecord* pageView = record->pageView()) pageViews_.erase(pageView->handle());
+    if (PageViewRecord* pageView = record->pageView()) {
+        pageViews_.erase(pageView->handle());
+        context_.events.forget(pageView->handle());
+    }
     views_.erase(view);
+    if (active_ == view) active_ = nullptr;
 }
 
 PageViewRecord& Views::pageView(DocView view) const {

@@ -14,6 +14,7 @@
 #include "host/kernel/errors.h"
 #include "host/kernel/violations.h"
 #include "host/model/documents.h"
+#include "host/model/events.h"
 #include "host/model/handles.h"
 
 namespace orvhost {
@@ -36,11 +37,13 @@ struct Invalidation {
 
 class DocViewRecord;
 
-// What views act on besides themselves: the documents they show and the list
-// misuses are noted in.
+// What views act on besides themselves: the documents they show, the list
+// misuses are noted in, and the events a page view that comes to show a
+// page is reported to.
 struct ViewContext {
     Documents& documents;
     Violations& violations;
+    ViewerEvents& events;
 };
 
 class PageViewRecord {
@@ -126,7 +129,8 @@ private:
 
 class Views {
 public:
-    Views(Documents& documents, Violations& violations) : context_{documents, violations} {}
+    Views(Documents& documents, Violations& violations, ViewerEvents& events)
+        : context_{documents, violations, events} {}
     Views(const Views&) = delete;
     Views& operator=(const Views&) = delete;
 
@@ -143,6 +147,11 @@ public:
     // Update brackets open now, over every page view.
     int openBrackets() const;
 
+    // The front document view: the one opened last unless a test brings
+    // another to the front; null when it is closed.
+    DocView active() const { return active_; }
+    void setActive(DocView view) { active_ = view; }
+
     // The work of the entries that take a handle: the record, or the code to
     // raise for a handle the viewer does not know (a violation).
     ErrorCode docViewFor(DocView view, const char* entry, DocViewRecord** out) const;
@@ -152,6 +161,7 @@ private:
     ViewContext context_;  // page views keep a reference to it
     std::map<DocView, std::unique_ptr<DocViewRecord>> views_;
     std::map<PageView, PageViewRecord*> pageViews_;
+    DocView active_ = nullptr;
 };
 
 }  // namespace orvhost

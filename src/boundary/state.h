@@ -9,6 +9,7 @@
 namespace lumiver {
 
 struct StateRegistryEntry;  // hits/state_registry.h
+struct ToolbarState;        // display/toolbar.h
 
 struct BoundTable {
     orvanne::Table table;
@@ -27,8 +28,10 @@ struct PluginState {
     orvanne::ModuleHandle languageModule;
     orvanne::Bool16 languageChosen;
 
-    // Highlighting: the head of the state registry, or null.
+    // Highlighting: the head of the state registry, or null, and the serial
+    // of the state made last (0 before the first).
     StateRegistryEntry* stateRegistry;
+    std::uint32_t lastStateSerial;
 
     // Highlight file reader: the callbacks around EmptyProc it hands the
     // display as notify and release procedures. Made at the first read that
@@ -36,6 +39,17 @@ struct PluginState {
     // viewer object that is never released.
     orvanne::HostCallback readerNotifyCallback;
     orvanne::HostCallback readerReleaseCallback;
+
+    // Toolbar buttons: the record allocated at the export phase and freed
+    // at unload (null before and after), and the callbacks the buttons are
+    // registered with, each made once and kept for the plug-in's life; the
+    // condition procedure is shared by both buttons.
+    ToolbarState* toolbar;
+    orvanne::HostCallback prevExecuteCallback;
+    orvanne::HostCallback prevEnabledCallback;
+    orvanne::HostCallback nextExecuteCallback;
+    orvanne::HostCallback nextEnabledCallback;
+    orvanne::HostCallback hasStateCallback;
 };
 
 extern PluginState gState;

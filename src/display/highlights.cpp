@@ -140,15 +140,25 @@ std::int64_t ScrollEdge(std::int64_t boxNear, std::int64_t boxFar, std::int64_t 
 // ---- Setting highlights ----------------------------------------------------------
 
 // Takes the old highlight off the view, lets the client hear that its list
-// goes, and drops the state.
-void DiscardState(DocView view, PageView pageView, const HighlightState* old, Atom kiv) {
+// goes, and drops the state. The client's release procedure may itself
+// remove the highlighting or show another list on the view; the state is
+// then no longer this one, and its list is already freed or belongs to the
+// new state, so nothing more is done to it here.
+void DiscardState(DocView view, PageView pageView, HighlightState* old, Atom kiv) {
     TextSelection selection = HighlightsBuildSelection(view, old);
     if (selection != nullptr && pageView != nullptr) {
         ViewerPageViewInvalidateSelection(pageView, selection);
     }
     HighlightList* list = old->hitList;
     if (old->releaseProc != nullptr) {
-        reinterpret_cast<HighlightReleaseProc>(old->releaseProc)(view, list, list->clientData);
+        const std::uint32_t serial = old->serial;
+        const auto release = reinterpret_cast<HighlightReleaseProc>(old->releaseProc);
+        // Heard once: a removal or a show from inside the procedure finds
+        // no release procedure left to call on this state.
+        old->releaseProc = nullptr;
+        release(view, list, list->clientData);
+        const HighlightState* again = HighlightStateLookup(view);
+        if (again == nullptr || again->serial != serial) return;
     }
     HighlightListFree(list);
     StateRegistryRemove(view, kiv, kiv);
@@ -223,7 +233,9 @@ Bool16 HighlightsSet(DocView view, const HighlightList* list, std::uint32_t unit
     if (list == nullptr) return kFalse;
     PageView pageView = ViewerGetPageView(view);
     const Atom kiv = KernelAtomFromString(kStateAtomName);
-    if (const HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
+    // Until the view has no state: a release procedure may have shown
+    // another list on it, which goes the same way.
+    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
 
     // The registry keeps a byte copy of this record, padding included, so
     // every byte is zero before the fields are set.
@@ -239,6 +251,7 @@ Bool16 HighlightsSet(DocView view, const HighlightList* list, std::uint32_t unit
     fresh.releaseProc = releaseProc;
     fresh.wordFinderVersion = wordFinderVersion;
     fresh.color = color != nullptr ? *color : kDefaultHighlightColor;
+    fresh.serial = ++gState.lastStateSerial;
     if (StateRegistryStore(view, kiv, kiv, &fresh, sizeof fresh) == 0) {
         HighlightListFree(fresh.hitList);
         return kFalse;

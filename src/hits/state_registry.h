@@ -61,6 +61,13 @@ struct HighlightState {
     HostCallback notifyProc;   // (DocView, hitList, step code, clientData) after a step
     HostCallback releaseProc;  // (DocView, hitList, clientData) before hitList is freed
     std::uint16_t wordFinderVersion;
+    // Which showing of highlights made this state: a number no other state
+    // of this plug-in has had. Client procedures may remove or replace the
+    // state they are told about, and a new record can land on the address
+    // of the one just freed, so after calling a client this number, not the
+    // address, tells whether the state is still the one being worked on
+    // (gState.lastStateSerial counts them).
+    std::uint32_t serial;
 };
 
 // The colour of a state whose client gave none.

@@ -23,6 +23,7 @@ using NativeModule = HMODULE;
 using Dword = DWORD;
 using GlobalHandle = HGLOBAL;
 using FixedFileInfo = VS_FIXEDFILEINFO;
+using IconNative = HICON;
 inline NativeModule ToNative(void* module) { return static_cast<HMODULE>(module); }
 }  // namespace lumiver::platform
 
@@ -37,6 +38,7 @@ namespace lumiver::platform {
 using NativeModule = void*;
 using Dword = std::uint32_t;
 using GlobalHandle = void*;
+using IconNative = void*;
 inline NativeModule ToNative(void* module) { return module; }
 
 // Seen only by tests: how many global memory blocks are allocated and not
@@ -97,6 +99,25 @@ void* LoadResource(void* module, void* resource);
 void* LockResource(void* loaded);
 std::uint32_t SizeofResource(void* module, void* resource);
 
+// Icons of a module's resources, numbered by id (platform::IntResource).
+// LoadImageA gives a handle for type IMAGE_ICON at the size stored in the
+// resource (width and height 0 and no flags are the only request served),
+// or null when the module has no well-formed icon of that id. Every handle
+// is counted until DestroyIcon takes it back.
+inline constexpr unsigned IMAGE_ICON = 1;
+void* LoadImageA(void* module, const char* name, unsigned type, int width, int height,
+                 unsigned flags);
+// Nonzero when the handle was an icon LoadImageA gave and not yet destroyed.
+int DestroyIcon(void* icon);
+
+namespace lumiver::platform {
+// Seen only by tests: icons loaded and not yet destroyed, and the size and
+// resource id of a live one (false and 0 for anything else).
+std::size_t IconsLive();
+bool IconSize(void* icon, int* width, int* height);
+std::uint16_t IconId(void* icon);
+}  // namespace lumiver::platform
+
 // Global memory. Every block is handled as a movable one: the handle is not
 // the address of the data, which GlobalLock gives.
 inline constexpr std::uint32_t GMEM_FIXED = 0x0000;
@@ -110,3 +131,10 @@ int GlobalUnlock(void* block);
 void* GlobalFree(void* block);
 
 #endif
+
+namespace lumiver::platform {
+// A resource named by a number, as MAKEINTRESOURCE names it.
+inline const char* IntResource(std::uint16_t id) {
+    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
+}
+}  // namespace lumiver::platform

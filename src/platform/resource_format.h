@@ -25,6 +25,9 @@ enum ResourceKind : std::uint32_t {
     // A string of the string table: id is the string id, data its text
     // without a terminator.
     ResourceKindString = 6,
+    // An icon: id is the icon's id, data the whole icon file (a directory
+    // of images, each a bitmap with its colour table and mask).
+    ResourceKindIcon = 14,
     // The fixed file information: data is one FixedFileInfo record.
     ResourceKindVersion = 16,
     // A resource named by a type and a name text: data is its payload.
@@ -33,7 +36,7 @@ enum ResourceKind : std::uint32_t {
 
 struct ResourceEntry {
     std::uint32_t kind;
-    std::uint32_t id;          // string id; 0 for the other kinds
+    std::uint32_t id;          // string or icon id; 0 for the other kinds
     std::uint32_t offset;      // of the data
     std::uint32_t size;        // of the data in bytes
     std::uint32_t typeOffset;  // ResourceKindNamed: NUL-terminated type text
@@ -60,5 +63,24 @@ struct FixedFileInfo {
 static_assert(sizeof(FixedFileInfo) == 52);
 
 inline constexpr std::uint32_t kFixedFileInfoSignature = 0xFEEF04BDu;
+
+// The start of an icon file: a directory header, then one entry per image.
+struct IconDirectory {
+    std::uint16_t reserved;  // 0
+    std::uint16_t type;      // 1 for icons
+    std::uint16_t count;
+};
+static_assert(sizeof(IconDirectory) == 6);
+struct IconDirectoryEntry {
+    std::uint8_t width;  // 0 stands for 256
+    std::uint8_t height;
+    std::uint8_t colorCount;  // 0 for 256 colours or more
+    std::uint8_t reserved;
+    std::uint16_t planes;
+    std::uint16_t bitCount;
+    std::uint32_t bytesInRes;
+    std::uint32_t imageOffset;  // from the start of the file
+};
+static_assert(sizeof(IconDirectoryEntry) == 16);
 
 }  // namespace lumiver::platform

@@ -300,4 +300,97 @@ std::uint32_t SizeofResource(void* module, void* resource) {
     return DataInside(blob, entry) ? entry.size : 0;
 }
 
+// ---- Icons --------------------------------------------------------------------
+
+namespace {
+
+// What a handle from LoadImageA points at: a slot of a fixed table, so that
+// a handle destroyed twice, or never given, is told apart without reading
+// freed memory. The plug-in holds four icons at a time.
+struct IconRecord {
+    bool live;
+    std::uint16_t id;
+    int width;
+    int height;
+};
+IconRecord gIcons[64];
+std::size_t gIconsLive;
+
+IconRecord* IconOf(void* handle) {
+    for (IconRecord& icon : gIcons) {
+        if (&icon == handle) return icon.live ? &icon : nullptr;
+    }
+    return nullptr;
+}
+
+// The size of the first image of an icon file, when the file's directory
+// and that image lie inside its bytes.
+bool IconFileSize(const unsigned char* bytes, std::uint32_t size, int* width, int* height) {
+    using lumiver::platform::IconDirectory;
+    using lumiver::platform::IconDirectoryEntry;
+    IconDirectory directory;
+    if (size < sizeof directory + sizeof(IconDirectoryEntry)) return false;
+    std::memcpy(&directory, bytes, sizeof directory);
+    if (directory.reserved != 0 || directory.type != 1 || directory.count == 0) return false;
+    IconDirectoryEntry entry;
+    std::memcpy(&entry, bytes + sizeof directory, sizeof entry);
+    if (entry.imageOffset > size || entry.bytesInRes > size - entry.imageOffset) return false;
+    *width = entry.width == 0 ? 256 : entry.width;
+    *height = entry.height == 0 ? 256 : entry.height;
+    return true;
+}
+
+}  // namespace
+
+void* LoadImageA(void* module, const char* name, unsigned type, int width, int height,
+                 unsigned flags) {
+    const auto id = reinterpret_cast<std::uintptr_t>(name);
+    if (type != IMAGE_ICON || id == 0 || id > 0xFFFFu || width != 0 || height != 0 || flags != 0) {
+        return nullptr;
+    }
+    ResourceBlob blob;
+    if (!LoadedModuleResources(module, &blob)) return nullptr;
+    long index = FindEntry(blob, lumiver::platform::ResourceKindIcon, static_cast<std::uint32_t>(id),
+                           nullptr, nullptr);
+    if (index < 0) return nullptr;
+    ResourceEntry entry = EntryAt(blob, static_cast<std::uint32_t>(index));
+    int storedWidth = 0;
+    int storedHeight = 0;
+    if (!IconFileSize(blob.bytes + entry.offset, entry.size, &storedWidth, &storedHeight)) return nullptr;
+    for (IconRecord& icon : gIcons) {
+        if (icon.live) continue;
+        icon = {true, static_cast<std::uint16_t>(id), storedWidth, storedHeight};
+        ++gIconsLive;
+        return &icon;
+    }
+    return nullptr;  // as the system does when it runs out of handles
+}
+
+int DestroyIcon(void* handle) {
+    IconRecord* icon = IconOf(handle);
+    if (icon == nullptr) return 0;
+    icon->live = false;
+    --gIconsLive;
+    return 1;
+}
+
+namespace lumiver::platform {
+
+std::size_t IconsLive() { return gIconsLive; }
+
+bool IconSize(void* handle, int* width, int* height) {
+    const IconRecord* icon = IconOf(handle);
+    if (icon == nullptr) return false;
+    *width = icon->width;
+    *height = icon->height;
+    return true;
+}
+
+std::uint16_t IconId(void* handle) {
+    const IconRecord* icon = IconOf(handle);
+    return icon != nullptr ? icon->id : 0;
+}
+
+}  // namespace lumiver::platform
+
 #endif

@@ -35,6 +35,16 @@
     X(15, "The highlights for this document may be incorrect because of incompatible version of Orvanne. Display highlights anyway?") \
     X(20, "All Files")
 
+// The icons of the two toolbar buttons: X(id, name). Each is drawn in the
+// pixel map resources/icons/<name>.txt, which the build turns into
+// <name>.ico for the resource compiler and LUMIVER_ICON_BYTES_<name> for the
+// resource note (resources/icons/make_icons.py).
+#define LUMIVER_RESOURCE_ICONS(X) \
+    X(122, prev_marked) \
+    X(123, prev) \
+    X(124, next_marked) \
+    X(125, next)
+
 // The string ids the viewer reads to describe the plug-in, as one resource
 // of 16-bit words; the plug-in itself does not read it.
 #define LUMIVER_RESOURCE_ABOUT_TYPE ABBX

@@ -9,10 +9,14 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/resource_format.h"
 #include "resources/resource_common.h"
+#if defined(LUMIVER_RESOURCE_ICONS)
+#include "icon_data.h"  // generated from the pixel maps (resources/icons/make_icons.py)
+#endif
 
 namespace {
 
@@ -36,6 +40,24 @@ constexpr std::string_view kAboutName = LUMIVER_RC_TEXT(LUMIVER_RESOURCE_ABOUT_N
 constexpr std::size_t kNamedCount = 1;
 #else
 constexpr std::size_t kNamedCount = 0;
+#endif
+
+struct IconResource {
+    std::uint32_t id;
+    std::span<const unsigned char> bytes;  // the whole icon file
+};
+
+#if defined(LUMIVER_RESOURCE_ICONS)
+#define LUMIVER_NOTE_ICON_BYTES(id, name) \
+    constexpr unsigned char kIconBytes_##name[] = {LUMIVER_ICON_BYTES_##name};
+LUMIVER_RESOURCE_ICONS(LUMIVER_NOTE_ICON_BYTES)
+#undef LUMIVER_NOTE_ICON_BYTES
+#define LUMIVER_NOTE_ICON(id, name) \
+    IconResource{id, kIconBytes_##name},
+constexpr IconResource kIcons[] = {LUMIVER_RESOURCE_ICONS(LUMIVER_NOTE_ICON)};
+#undef LUMIVER_NOTE_ICON
+#else
+constexpr std::array<IconResource, 0> kIcons{};
 #endif
 
 constexpr std::uint32_t kFileVersionMS =
@@ -95,7 +117,7 @@ constexpr bool StringIdsDistinct() {
 }
 static_assert(StringIdsDistinct(), "every string id once, each a 16-bit number");
 
-constexpr std::size_t kEntryCount = 1 + kNamedCount + std::size(kStrings);
+constexpr std::size_t kEntryCount = 1 + kNamedCount + std::size(kStrings) + std::size(kIcons);
 
 constexpr std::size_t DataSize() {
     std::size_t size = sizeof kFixedInfo;
@@ -103,6 +125,7 @@ constexpr std::size_t DataSize() {
     size += sizeof kAboutIds + kAboutType.size() + 1 + kAboutName.size() + 1;
 #endif
     for (const StringResource& s : kStrings) size += s.text.size();
+    for (const IconResource& icon : kIcons) size += icon.bytes.size();
     return size;
 }
 
@@ -163,6 +186,12 @@ constexpr std::array<unsigned char, kPaddedSize> BuildDescriptor() {
     for (const StringResource& s : kStrings) {
         std::uint32_t at = w.text(s.text, false);
         w.addEntry(lumiver::platform::ResourceKindString, s.id, at, s.text.size(), 0, 0);
+    }
+    // Icon files are read byte by byte, so they need no alignment.
+    for (const IconResource& icon : kIcons) {
+        auto at = static_cast<std::uint32_t>(w.data);
+        for (unsigned char byte : icon.bytes) w.bytes[w.data++] = byte;
+        w.addEntry(lumiver::platform::ResourceKindIcon, icon.id, at, icon.bytes.size(), 0, 0);
     }
     return w.bytes;
 }

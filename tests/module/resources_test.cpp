@@ -109,6 +109,27 @@ TEST_F(ModuleResources, TheDescriptionIdsAreTwelveWords) {
     EXPECT_EQ(FindResourceA(ToNative(instance), "ID_ABOUT_DATA", "ABBY"), nullptr);
 }
 
+TEST_F(ModuleResources, TheIconsAre122To125EachSixteenBySixteen) {
+    std::vector<unsigned> found;
+    for (unsigned id = 1; id <= 300; ++id) {
+        void* icon = LoadImageA(ToNative(module->instance()), lumiver::platform::IntResource(
+                                    static_cast<std::uint16_t>(id)), IMAGE_ICON, 0, 0, 0);
+        if (icon == nullptr) continue;
+        found.push_back(id);
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(lumiver_test::IconSize(icon, &width, &height)) << "icon " << id;
+        EXPECT_EQ(width, 16) << "icon " << id;
+        EXPECT_EQ(height, 16) << "icon " << id;
+        EXPECT_NE(DestroyIcon(static_cast<lumiver::platform::IconNative>(icon)), 0) << "icon " << id;
+        EXPECT_FALSE(lumiver_test::IconSize(icon, &width, &height)) << "icon " << id << " is gone";
+    }
+    EXPECT_EQ(found, (std::vector<unsigned>{122, 123, 124, 125}));
+#if !defined(_WIN32)
+    EXPECT_EQ(lumiver::platform::IconsLive(), 0u);
+#endif
+}
+
 TEST(ModuleVersions, EachModuleCarriesItsFileVersion) {
     const struct {
         std::string path;

@@ -1,5 +1,6 @@
 #include "lumiver_test.h"
 
+#include "platform/platform.h"
 #include "shell/handshake.h"
 
 #if defined(_WIN32)
@@ -29,6 +30,26 @@ int ProcessId() {
     return _getpid();
 #else
     return static_cast<int>(getpid());
+#endif
+}
+
+bool IconSize(void* icon, int* width, int* height) {
+#if defined(_WIN32)
+    ICONINFO info;
+    if (GetIconInfo(static_cast<HICON>(icon), &info) == 0) return false;
+    // A colour icon has a colour bitmap of its size; the mask of a
+    // monochrome one holds both halves, one above the other.
+    BITMAP bitmap;
+    const bool colour = info.hbmColor != nullptr;
+    const bool read = GetObjectA(colour ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap) != 0;
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+    if (!read) return false;
+    *width = bitmap.bmWidth;
+    *height = colour ? bitmap.bmHeight : bitmap.bmHeight / 2;
+    return true;
+#else
+    return lumiver::platform::IconSize(icon, width, height);
 #endif
 }
 

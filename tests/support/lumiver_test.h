@@ -21,6 +21,11 @@ std::string NativePath(const std::string& posixPath);
 // share.
 int ProcessId();
 
+// The width and height of an icon handle from LoadImageA: on Windows read
+// from the system's icon, elsewhere from the platform stand-in. False for a
+// handle that is no live icon.
+bool IconSize(void* icon, int* width, int* height);
+
 // Binds the statically linked core to `host` the way set-up binds the
 // module: a fresh extension, the Kernel table of the handshake, every table
 // of the import list, from the plug-in state of a fresh load

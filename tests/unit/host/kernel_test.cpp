@@ -115,14 +115,6 @@ TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
     EXPECT_EQ(host.escapedFailures().back(), 5);
 }
 
-TEST_F(Kernel, EntriesWithoutBehaviourRaiseNotProvided) {
-    static Table viewer;
-    viewer = host.table("Viewer", 0x00060000);
-    auto work = [](void*) { TableEntry<1, DocView()>::call(viewer); };
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{orvhost::kErrorNotProvided});
-}
-
 TEST_F(Kernel, TablesAreServedByMajorVersionUpToTheOfferedMinor) {
     host.offerTable("SystemFonts", {0x00040005, 0x00050000});
     Atom fonts = AtomFromString::call(kernel, "SystemFonts");

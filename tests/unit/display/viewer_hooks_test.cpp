@@ -1,0 +1,88 @@
+// The hooks as the viewer drives them: the page-view procedure called from
+// the viewer's own event handling once a page view has come to show a page
+// (the user went to another page, or the plug-in had it scroll or an area
+// redrawn), and the document event that removes a view's highlighting.
+#include <algorithm>
+
+#include "toolbar_support.h"
+
+namespace lumiver::test {
+namespace {
+
+class HookedViewer : public ToolbarTest {
+protected:
+    void SetUp() override {
+        ToolbarTest::SetUp();
+        ASSERT_EQ(orvhost::entries::ViewerRegisterPageViewProc(WrapProc(&PageShownHook), nullptr), 1);
+        ASSERT_EQ(orvhost::entries::ViewerRegisterNotification(8, gState.extensionId, WrapProc(&DocViewEventHook),
+                                                               nullptr),
+                  1);
+        ASSERT_EQ(Show(1), Bool16{1});
+    }
+
+    // Calls of the hook so far: each begins by asking for the page view's
+    // document view.
+    std::size_t HookCalls() const { return host.callsTo("ViewerPageViewGetDocView").size(); }
+};
+
+TEST_F(HookedViewer, TheUserGoingToAPageWithHitsMakesItCurrentAndDrawsIt) {
+    Prepare(view, {{2, 0, 1}, {5, 0, 1}, {5, 4, 1}}, ModeByPage);
+    host.userGoToPage(view, 5);
+    EXPECT_EQ(HookCalls(), 1u);
+    EXPECT_EQ(Position(view), (std::pair<long long, int>{1, 0}));
+    ASSERT_EQ(pageView.drawn().size(), 1u);
+    EXPECT_EQ(pageView.drawn()[0].page, 5);
+    EXPECT_EQ(pageView.drawn()[0].color.values[0], kFixedOne) << "in the state's colour";
+
+    host.userGoToPage(view, 7);
+    EXPECT_EQ(HookCalls(), 2u);
+    EXPECT_EQ(Position(view), (std::pair<long long, int>{1, 0})) << "a page without hits changes nothing";
+    EXPECT_EQ(pageView.drawn().size(), 1u);
+}
+
+TEST_F(HookedViewer, AfterAPressTheHookRunsOnceFromTheViewersOwnHandling) {
+    Prepare(view, {{2, 0, 1}, {5, 0, 1}, {9, 300, 1}}, ModeByPage);
+    host.clearLog();
+    ASSERT_TRUE(host.pressButton(kNextButtonName, 0));
+    // The step went to page 5 and scrolled it into view inside the execute
+    // procedure; the hook came after that procedure had returned, and its
+    // own drawing did not call it again.
+    EXPECT_EQ(HookCalls(), 1u);
+    EXPECT_EQ(pageView.drawn().size(), 1u);
+    const std::vector<std::string> order = EntriesSince(0);
+    const auto hook = std::find(order.begin(), order.end(), "ViewerPageViewGetDocView");
+    ASSERT_NE(hook, order.end());
+    const std::vector<std::string> before(order.begin(), hook);
+    EXPECT_TRUE(Contains(before, "ViewerGetModifierKeys"));
+    EXPECT_TRUE(Contains(before, "ViewerPageViewScrollTo") || Contains(before, "ViewerPageViewGoToPage"));
+    EXPECT_EQ(std::count(before.begin(), before.end(), "KernelPushFrame"),
+              std::count(before.begin(), before.end(), "KernelPopFrame"))
+        << "no frame of the plug-in open when the hook is called";
+    EXPECT_EQ(host.frameDepth(), 0u);
+}
+
+TEST_F(HookedViewer, SettingHighlightsHasTheNewHitsDrawnByTheHookAfterwards) {
+    // Setting highlights only has the area redrawn; the viewer then reports
+    // the page view, and the hook draws the hits in colour.
+    ASSERT_EQ(ShowWords(view, List({{3, 0, 2}})), 1);
+    EXPECT_EQ(HookCalls(), 0u) << "not from inside the plug-in's call";
+    host.handleEvents();
+    EXPECT_EQ(HookCalls(), 1u);
+    ASSERT_EQ(pageView.drawn().size(), 1u);
+    EXPECT_EQ(pageView.drawn()[0].page, 3);
+    host.handleEvents();
+    EXPECT_EQ(HookCalls(), 1u) << "drawing alone reports nothing";
+}
+
+TEST_F(HookedViewer, TheDocumentEventRemovesTheViewsHighlighting) {
+    Prepare(view, {{2, 0, 1}}, ModeByPage);
+    host.raiseEvent(4, view);
+    EXPECT_EQ(StatesOf(view), 1u) << "only event 8 was registered for";
+    host.raiseEvent(8, view);
+    EXPECT_EQ(StatesOf(view), 0u);
+    EXPECT_EQ(released.size(), 1u);
+    EXPECT_FALSE(Enabled(kNextButtonName));
+}
+
+}  // namespace
+}  // namespace lumiver::test
