@@ -46,6 +46,18 @@ void Host::clearLog() {
     debugger_.clear();
 }
 
+#if !defined(_WIN32)
+std::size_t Host::liveIcons(const void* module) const {
+    return static_cast<std::size_t>(std::count_if(
+        icons_.begin(), icons_.end(), [module](const auto& entry) { return entry.second.module == module; }));
+}
+
+const Host::LiveIcon* Host::liveIcon(const void* handle) const {
+    auto found = icons_.find(handle);
+    return found != icons_.end() ? &found->second : nullptr;
+}
+#endif
+
 Documents& Host::documents() {
     if (!documents_) documents_ = std::make_shared<Documents>(violations_);
     return *documents_;
