@@ -48,8 +48,11 @@ void Host::clearLog() {
 
 #if !defined(_WIN32)
 std::size_t Host::liveIcons(const void* module) const {
-    return static_cast<std::size_t>(std::count_if(
-        icons_.begin(), icons_.end(), [module](const auto& entry) { return entry.second.module == module; }));
+    std::size_t count = 0;
+    for (const auto& [handle, icon] : icons_) {
+        if (icon.module == module) ++count;
+    }
+    return count;
 }
 
 const Host::LiveIcon* Host::liveIcon(const void* handle) const {

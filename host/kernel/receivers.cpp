@@ -5,14 +5,16 @@
 // file reach the same Host.
 #if !defined(_WIN32)
 
+#include "src/platform/receivers.h"
 #include "host/host.h"
 #include "host/kernel/debugger.h"
-#include "src/platform/receivers.h"
 
 namespace {
 
 void IconMade(void* module, std::uint16_t id, int width, int height, void* icon) {
-    if (orvhost::Host::exists()) orvhost::Host::current().noteIconMade(icon, {module, id, width, height});
+    if (orvhost::Host::exists()) {
+        orvhost::Host::current().noteIconMade(icon, {module, id, width, height});
+    }
 }
 
 void IconDestroyed(void* icon) {
@@ -21,7 +23,8 @@ void IconDestroyed(void* icon) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const lumiver::platform::Receivers PlatformReceivers = {
-    &orvhost::CaptureDebuggerText, &IconMade, &IconDestroyed};
+extern "C" __attribute__((visibility("default")))
+const lumiver::platform::Receivers PlatformReceivers = {&orvhost::CaptureDebuggerText, &IconMade,
+                                                        &IconDestroyed};
 
 #endif

@@ -377,7 +377,9 @@ int DestroyIcon(void* handle) {
     icon->live = false;
     --gIconsLive;
     const lumiver::platform::Receivers* receivers = lumiver::platform::ProcessReceivers();
-    if (receivers != nullptr && receivers->iconDestroyed != nullptr) receivers->iconDestroyed(handle);
+    if (receivers != nullptr && receivers->iconDestroyed != nullptr) {
+        receivers->iconDestroyed(handle);
+    }
     return 1;
 }
 

@@ -25,7 +25,8 @@ protected:
 
 TEST_F(ModuleReceivers, TheProgramExportsTheViewersRecordAndNothingElseOfOurs) {
     EXPECT_EQ(Found(), &PlatformReceivers);
-    EXPECT_EQ(dlsym(RTLD_DEFAULT, "_ZN7orvhost4Host7currentEv"), nullptr) << "Host::current is not exported";
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "_ZN7orvhost4Host7currentEv"), nullptr)
+        << "Host::current is not exported";
 }
 
 TEST_F(ModuleReceivers, TheViewerCountsEachModulesIconsUntilTheyAreDestroyed) {
