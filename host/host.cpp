@@ -46,6 +46,21 @@ void Host::clearLog() {
     debugger_.clear();
 }
 
+#if !defined(_WIN32)
+std::size_t Host::liveIcons(const void* module) const {
+    std::size_t count = 0;
+    for (const auto& [handle, icon] : icons_) {
+        if (icon.module == module) ++count;
+    }
+    return count;
+}
+
+const Host::LiveIcon* Host::liveIcon(const void* handle) const {
+    auto found = icons_.find(handle);
+    return found != icons_.end() ? &found->second : nullptr;
+}
+#endif
+
 Documents& Host::documents() {
     if (!documents_) documents_ = std::make_shared<Documents>(violations_);
     return *documents_;

@@ -127,6 +127,26 @@ public:
     const std::vector<std::string>& debuggerOutput() const { return debugger_; }
     void captureDebuggerText(const char* text) { debugger_.emplace_back(text); }
 
+#if !defined(_WIN32)
+    // ---- Icons --------------------------------------------------------------
+    // The icons the platform stand-in made while this Host was current and has
+    // not destroyed, whichever module's copy of the stand-in made them (the
+    // plug-in linked in, or one loaded from its file). On Windows the icons
+    // are the system's own.
+    struct LiveIcon {
+        void* module;
+        std::uint16_t id;
+        int width;
+        int height;
+    };
+    std::size_t liveIcons() const { return icons_.size(); }
+    std::size_t liveIcons(const void* module) const;
+    // The live icon of a handle; null for anything else.
+    const LiveIcon* liveIcon(const void* handle) const;
+    void noteIconMade(void* handle, const LiveIcon& icon) { icons_[handle] = icon; }
+    void noteIconDestroyed(void* handle) { icons_.erase(handle); }
+#endif
+
     // ---- Language and preferences ----------------------------------------
     // The code ViewerGetLanguage writes, cut to three bytes ("ENU" unless set).
     void setLanguage(std::string code) { settings_.setLanguage(std::move(code)); }
@@ -201,6 +221,9 @@ private:
     Alerts alerts_;
     OpenParams openParams_{violations_};
     std::vector<std::string> debugger_;
+#if !defined(_WIN32)
+    std::map<const void*, LiveIcon> icons_;
+#endif
     Settings settings_;
     std::vector<std::unique_ptr<PluginModule>> modules_;
     std::string loadError_;

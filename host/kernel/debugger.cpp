@@ -3,7 +3,7 @@
 //
 // On Windows the text arrives as the debug-print exception, which a vectored
 // handler sees first and dismisses. Elsewhere the platform stand-in hands it
-// to PlatformDebuggerOutput, which the process exports.
+// to the debugger receiver of the process's record (receivers.cpp).
 #include <cstdio>
 
 #include "host/host.h"
@@ -15,9 +15,8 @@
 #endif
 
 namespace orvhost {
-namespace {
 
-void Capture(const char* text) {
+void CaptureDebuggerText(const char* text) {
     if (Host::exists()) {
         Host::current().captureDebuggerText(text);
     } else {
@@ -25,13 +24,15 @@ void Capture(const char* text) {
     }
 }
 
+namespace {
+
 #if defined(_WIN32)
 PVOID gHandler = nullptr;
 
 LONG CALLBACK DebugPrintHandler(PEXCEPTION_POINTERS info) {
     const EXCEPTION_RECORD* record = info->ExceptionRecord;
     if (record->ExceptionCode == DBG_PRINTEXCEPTION_C && record->NumberParameters >= 2) {
-        Capture(reinterpret_cast<const char*>(record->ExceptionInformation[1]));
+        CaptureDebuggerText(reinterpret_cast<const char*>(record->ExceptionInformation[1]));
         return EXCEPTION_CONTINUE_EXECUTION;
     }
     return EXCEPTION_CONTINUE_SEARCH;
@@ -54,9 +55,3 @@ void RemoveDebuggerReceiver() {
 }
 
 }  // namespace orvhost
-
-#if !defined(_WIN32)
-extern "C" __attribute__((visibility("default"))) void PlatformDebuggerOutput(const char* text) {
-    orvhost::Capture(text);
-}
-#endif

@@ -7,4 +7,8 @@ namespace orvhost {
 void InstallDebuggerReceiver();
 void RemoveDebuggerReceiver();
 
+// Keeps a text for the current Host, or writes it to standard error when
+// there is none.
+void CaptureDebuggerText(const char* text);
+
 }  // namespace orvhost

@@ -57,9 +57,9 @@ inline constexpr std::uint32_t DLL_PROCESS_ATTACH = 1;
 // Thread notifications do not exist here; always succeeds.
 int DisableThreadLibraryCalls(void* module);
 
-// Sends a text to the debugger. The process may provide a receiver, a
-// function with C linkage named PlatformDebuggerOutput taking the text; the
-// reference viewer does. Without one the text goes to standard error.
+// Sends a text to the debugger: the debugger receiver of the process's
+// record (platform/receivers.h), which the reference viewer provides; without
+// one the text goes to standard error.
 void OutputDebugStringA(const char* text);
 
 // Copies the file path of the module loaded at `module` (the main program for
@@ -103,7 +103,8 @@ std::uint32_t SizeofResource(void* module, void* resource);
 // LoadImageA gives a handle for type IMAGE_ICON at the size stored in the
 // resource (width and height 0 and no flags are the only request served),
 // or null when the module has no well-formed icon of that id. Every handle
-// is counted until DestroyIcon takes it back.
+// is counted until DestroyIcon takes it back, and both are reported to the
+// process's icon receivers.
 inline constexpr unsigned IMAGE_ICON = 1;
 void* LoadImageA(void* module, const char* name, unsigned type, int width, int height,
                  unsigned flags);

@@ -10,10 +10,9 @@
 
 #include "platform/module_address.h"
 #include "platform/platform.h"
+#include "platform/receivers.h"
 
 namespace {
-
-using DebuggerReceiver = void (*)(const char*);
 
 // As Windows reports a name that does not fit: cut, terminated, and the
 // buffer's size as the result.
@@ -53,11 +52,9 @@ GlobalBlock* GlobalBlockOf(void* handle) {
 int DisableThreadLibraryCalls(void*) { return 1; }
 
 void OutputDebugStringA(const char* text) {
-    // Looked up at each call: the receiver belongs to the process, which may
-    // install it after the module was loaded.
-    auto receiver = reinterpret_cast<DebuggerReceiver>(dlsym(RTLD_DEFAULT, "PlatformDebuggerOutput"));
-    if (receiver != nullptr) {
-        receiver(text);
+    const lumiver::platform::Receivers* receivers = lumiver::platform::ProcessReceivers();
+    if (receivers != nullptr && receivers->debuggerOutput != nullptr) {
+        receivers->debuggerOutput(text);
     } else {
         std::fputs(text, stderr);
     }
@@ -139,6 +136,15 @@ void* GlobalFree(void* handle) {
 }
 
 namespace lumiver::platform {
+
+const Receivers* ProcessReceivers() {
+    // Looked up by name, not referenced: the plug-in module must link without
+    // the process's symbols, and a program without the record still runs.
+    // The record is the program's own, so it cannot come or go later.
+    static const auto* const receivers =
+        static_cast<const Receivers*>(dlsym(RTLD_DEFAULT, "PlatformReceivers"));
+    return receivers;
+}
 
 std::size_t GlobalBlocksLive() { return gGlobalBlocksLive; }
 

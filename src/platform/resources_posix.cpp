@@ -14,6 +14,7 @@
 
 #include "platform/module_address.h"
 #include "platform/platform.h"
+#include "platform/receivers.h"
 
 namespace {
 
@@ -361,6 +362,10 @@ void* LoadImageA(void* module, const char* name, unsigned type, int width, int h
         if (icon.live) continue;
         icon = {true, static_cast<std::uint16_t>(id), storedWidth, storedHeight};
         ++gIconsLive;
+        const lumiver::platform::Receivers* receivers = lumiver::platform::ProcessReceivers();
+        if (receivers != nullptr && receivers->iconMade != nullptr) {
+            receivers->iconMade(module, icon.id, icon.width, icon.height, &icon);
+        }
         return &icon;
     }
     return nullptr;  // as the system does when it runs out of handles
@@ -371,6 +376,10 @@ int DestroyIcon(void* handle) {
     if (icon == nullptr) return 0;
     icon->live = false;
     --gIconsLive;
+    const lumiver::platform::Receivers* receivers = lumiver::platform::ProcessReceivers();
+    if (receivers != nullptr && receivers->iconDestroyed != nullptr) {
+        receivers->iconDestroyed(handle);
+    }
     return 1;
 }
 

@@ -121,12 +121,24 @@ TEST_F(ModuleResources, TheIconsAre122To125EachSixteenBySixteen) {
         EXPECT_TRUE(lumiver_test::IconSize(icon, &width, &height)) << "icon " << id;
         EXPECT_EQ(width, 16) << "icon " << id;
         EXPECT_EQ(height, 16) << "icon " << id;
+#if !defined(_WIN32)
+        // Made by the stand-in linked into this program, reported to the
+        // viewer as an icon of the module it was read from.
+        const orvhost::Host::LiveIcon* live = host.liveIcon(icon);
+        ASSERT_NE(live, nullptr) << "icon " << id;
+        EXPECT_EQ(live->module, module->instance());
+        EXPECT_EQ(live->id, id);
+        EXPECT_EQ(live->width, 16);
+        EXPECT_EQ(live->height, 16);
+        EXPECT_EQ(host.liveIcons(module->instance()), 1u);
+#endif
         EXPECT_NE(DestroyIcon(static_cast<lumiver::platform::IconNative>(icon)), 0) << "icon " << id;
         EXPECT_FALSE(lumiver_test::IconSize(icon, &width, &height)) << "icon " << id << " is gone";
     }
     EXPECT_EQ(found, (std::vector<unsigned>{122, 123, 124, 125}));
 #if !defined(_WIN32)
     EXPECT_EQ(lumiver::platform::IconsLive(), 0u);
+    EXPECT_EQ(host.liveIcons(), 0u);
 #endif
 }
 

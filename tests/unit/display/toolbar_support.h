@@ -33,6 +33,7 @@ protected:
         if (iconModule_ != nullptr) FreeLibrary(platform::ToNative(iconModule_));
 #if !defined(_WIN32)
         EXPECT_EQ(platform::IconsLive(), 0u) << "every icon destroyed";
+        EXPECT_EQ(host.liveIcons(), 0u) << "the viewer heard of every icon destroyed";
 #endif
         NavigationTest::TearDown();
     }

@@ -55,6 +55,15 @@ TEST_F(ToolbarButtons, TheFirstShowMakesBothButtonsAfterTheFindButton) {
 #if !defined(_WIN32)
         EXPECT_EQ(platform::IconId(read.firstIcon), b.firstIcon);
         EXPECT_EQ(platform::IconId(read.secondIcon), b.secondIcon);
+        // The viewer heard of both icons from the stand-in, as of the built
+        // module's and with their ids.
+        const orvhost::Host::LiveIcon* first = host.liveIcon(read.firstIcon);
+        const orvhost::Host::LiveIcon* second = host.liveIcon(read.secondIcon);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(first->module, gState.moduleInstance);
+        EXPECT_EQ(first->id, b.firstIcon);
+        EXPECT_EQ(second->id, b.secondIcon);
 #endif
         EXPECT_EQ(record->helpText, std::optional<std::string>(b.tooltip));
         EXPECT_EQ(record->flags, std::optional<std::uint32_t>(2));
