@@ -223,12 +223,7 @@ TEST_F(ModuleResources, EachShippedLanguageHasEveryStringOfThePluginTranslated) 
             }
             ++count;
             EXPECT_NE(text, "") << "string " << id;
-            // The build tag and the plug-in's name are the same in every
-            // language; Spanish and Italian say "No" as English does.
-            const bool sameWord = id == 0 || id == 2 ||
-                                  (id == 14 && (std::string(language.code) == "ESP" ||
-                                                std::string(language.code) == "ITA"));
-            if (!sameWord) {
+            if (!lumiver_test::SameAsEnglish(language.code, id)) {
                 EXPECT_NE(text, english) << "string " << id << " is not translated";
             }
         }

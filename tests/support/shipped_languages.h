@@ -3,6 +3,8 @@
 // version question, as the module hands them out, in code page 1252.
 #pragma once
 
+#include <string>
+
 namespace lumiver_test {
 
 struct ShippedLanguage {
@@ -27,5 +29,12 @@ inline constexpr char kEnglishNextTooltip[] = "Jumps to the next highlight";
 inline constexpr char kEnglishQuestion[] =
     "The highlights for this document may be incorrect because of incompatible version of Orvanne. Display "
     "highlights anyway?";
+
+// Whether string `id` of the module of `code` is rightly the plug-in's
+// English text: the build tag (0) and the plug-in's name (2) are the same in
+// every language, and Spanish and Italian say "No" (14) as English does.
+inline bool SameAsEnglish(const std::string& code, unsigned id) {
+    return id == 0 || id == 2 || (id == 14 && (code == "ESP" || code == "ITA"));
+}
 
 }  // namespace lumiver_test
