@@ -209,6 +209,14 @@ constexpr int kWholeText = 1024;
 
 TEST_F(ModuleResources, EachShippedLanguageHasEveryStringOfThePluginTranslated) {
     void* plugin = module->instance();
+    // The version line of every module names the version the plug-in's
+    // file carries.
+    const FileVersion pluginVersion = ReadFileVersion(lumiver_test::ModulePath());
+    ASSERT_TRUE(pluginVersion.found);
+    const std::string version = std::to_string(pluginVersion.ms >> 16) + "." +
+                                std::to_string(pluginVersion.ms & 0xFFFFu) + "." +
+                                std::to_string(pluginVersion.ls >> 16);
+    EXPECT_NE(LoadText(plugin, 10).find(" " + version), std::string::npos) << version;
     for (const auto& language : kShippedLanguages) {
         SCOPED_TRACE(language.code);
         ShippedModule translated(language.code);
@@ -229,7 +237,7 @@ TEST_F(ModuleResources, EachShippedLanguageHasEveryStringOfThePluginTranslated) 
         }
         EXPECT_EQ(count, 12u);
         EXPECT_EQ(LoadText(translated.get(), 1), language.code);
-        EXPECT_NE(LoadText(translated.get(), 10).find("7.0.0"), std::string::npos) << "the version line";
+        EXPECT_NE(LoadText(translated.get(), 10).find(" " + version), std::string::npos) << version;
     }
 }
 
