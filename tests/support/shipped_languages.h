@@ -1,6 +1,6 @@
 // The language modules that ship beside the plug-in, and what a reader of
-// each language sees of them: the button tooltips and the buttons of the
-// version question, as the module hands them out, in code page 1252.
+// each language sees of them: the button tooltips and the version question
+// with its buttons, as the module hands them out, in code page 1252.
 #pragma once
 
 #include <string>
@@ -13,14 +13,25 @@ struct ShippedLanguage {
     const char* nextTooltip;
     const char* yes;
     const char* no;
+    const char* question;
 };
 
 inline constexpr ShippedLanguage kShippedLanguages[] = {
-    {"DEU", "Springt zur vorherigen Markierung", "Springt zur n\xE4" "chsten Markierung", "Ja", "Nein"},
-    {"FRA", "Passe au surlignage pr\xE9" "c\xE9" "dent", "Passe au surlignage suivant", "Oui", "Non"},
-    {"ESP", "Salta al resaltado anterior", "Salta al resaltado siguiente", "S\xED", "No"},
-    {"ITA", "Passa all'evidenziazione precedente", "Passa all'evidenziazione successiva", "S\xEC", "No"},
-    {"NLD", "Gaat naar de vorige markering", "Gaat naar de volgende markering", "Ja", "Nee"},
+    {"DEU", "Springt zur vorherigen Markierung", "Springt zur n\xE4" "chsten Markierung", "Ja", "Nein",
+     "Die Markierungen in diesem Dokument sind m\xF6glicherweise falsch, weil die Orvanne-Version nicht "
+     "kompatibel ist. Markierungen trotzdem anzeigen?"},
+    {"FRA", "Passe au surlignage pr\xE9" "c\xE9" "dent", "Passe au surlignage suivant", "Oui", "Non",
+     "Les surlignages de ce document sont peut-\xEAtre incorrects, car la version d\x92Orvanne n\x92" "est pas "
+     "compatible. Afficher quand m\xEAme les surlignages\xA0?"},
+    {"ESP", "Salta al resaltado anterior", "Salta al resaltado siguiente", "S\xED", "No",
+     "Es posible que los resaltados de este documento no sean correctos porque la versi\xF3n de Orvanne no es "
+     "compatible. \xBF" "Desea mostrar los resaltados de todos modos?"},
+    {"ITA", "Passa all'evidenziazione precedente", "Passa all'evidenziazione successiva", "S\xEC", "No",
+     "Le evidenziazioni di questo documento potrebbero non essere corrette perch\xE9 la versione di Orvanne "
+     "non \xE8 compatibile. Visualizzare comunque le evidenziazioni?"},
+    {"NLD", "Gaat naar de vorige markering", "Gaat naar de volgende markering", "Ja", "Nee",
+     "De markeringen voor dit document zijn mogelijk onjuist, omdat de versie van Orvanne niet compatibel "
+     "is. Markeringen toch weergeven?"},
 };
 
 // The plug-in's own texts of the same strings.
