@@ -1,39 +1,41 @@
 // The plug-in module's resources, listed once. Both builds take them from
 // here: resources/lumiver.rc hands them to windres for the Windows DLL, and
 // resources/module_resources_posix.cpp turns them into the resource note the
-// platform stand-in reads. This file holds preprocessor definitions only, so
-// that the resource compiler can read it.
+// platform stand-in reads. The language resource modules are built from the
+// same list (resources/language_module.rc and language_module_posix.cpp).
+// This file holds preprocessor definitions only, so that the resource
+// compiler can read it.
+//
+// The including file first includes one language's list: strings_enu.h for
+// the plug-in itself, strings_deu.h and its neighbours for the language
+// modules. A language's list names the module's language and gives every
+// text below; a list that lacks one does not compile, in either build.
 #pragma once
-
-// English (United States), code page 1200 (UTF-16) for the version texts.
-#define LUMIVER_RESOURCE_LANGUAGE 0x09, 0x01
-#define LUMIVER_RESOURCE_STRING_BLOCK "040904B0"
-#define LUMIVER_RESOURCE_TRANSLATION 0x0409, 1200
 
 #define LUMIVER_RESOURCE_VERSION_MAJOR 7
 #define LUMIVER_RESOURCE_VERSION_MINOR 0
 #define LUMIVER_RESOURCE_VERSION_PATCH 0
 #define LUMIVER_RESOURCE_VERSION_BUILD 0
 #define LUMIVER_RESOURCE_VERSION_TEXT "7.0.0"
-#define LUMIVER_RESOURCE_DESCRIPTION "Lumiver search highlights for Orvanne"
 
 // The string table: X(id, text). Ids 0, 1 and 20 are not read by the
 // plug-in; 1 names the module's language. 2, 3, 7 and 10 are shown in the
 // viewer's list of plug-ins, 11 and 12 are the button tooltips, 13 to 15 the
-// version question of the highlight file reader.
+// version question of the highlight file reader. The build tag and the
+// plug-in's name are the same in every language.
 #define LUMIVER_RESOURCE_STRINGS(X) \
     X(0, "B10") \
-    X(1, "ENU") \
+    X(1, LUMIVER_TEXT_LANGUAGE_CODE) \
     X(2, "Lumiver") \
-    X(3, "The Orvanne Lumiver plug-in allows users to see search highlights from web searches in PDF files in their web browser.") \
-    X(7, "Plug-ins required for loading: TQN") \
-    X(10, "Orvanne Lumiver Plug-In Version 7.0.0") \
-    X(11, "Jumps to the previous highlight") \
-    X(12, "Jumps to the next highlight") \
-    X(13, "Yes") \
-    X(14, "No") \
-    X(15, "The highlights for this document may be incorrect because of incompatible version of Orvanne. Display highlights anyway?") \
-    X(20, "All Files")
+    X(3, LUMIVER_TEXT_ABOUT) \
+    X(7, LUMIVER_TEXT_REQUIRED_PLUGINS) \
+    X(10, LUMIVER_TEXT_VERSION_LINE) \
+    X(11, LUMIVER_TEXT_PREV_TOOLTIP) \
+    X(12, LUMIVER_TEXT_NEXT_TOOLTIP) \
+    X(13, LUMIVER_TEXT_QUESTION_YES) \
+    X(14, LUMIVER_TEXT_QUESTION_NO) \
+    X(15, LUMIVER_TEXT_QUESTION) \
+    X(20, LUMIVER_TEXT_ALL_FILES)
 
 // The icons of the two toolbar buttons: X(id, name). Each is drawn in the
 // pixel map resources/icons/<name>.txt, which the build turns into

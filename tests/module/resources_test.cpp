@@ -9,11 +9,14 @@
 
 #include "lumiver_test.h"
 #include "platform/platform.h"
+#include "shipped_languages.h"
 
 namespace {
 
 using lumiver::platform::ToNative;
 using lumiver_test::HostTest;
+using lumiver_test::kShippedLanguages;
+using lumiver_test::LanguageModulePath;
 using lumiver_test::NativePath;
 
 std::string LoadText(void* module, unsigned id, int size = 300) {
@@ -143,15 +146,20 @@ TEST_F(ModuleResources, TheIconsAre122To125EachSixteenBySixteen) {
 }
 
 TEST(ModuleVersions, EachModuleCarriesItsFileVersion) {
-    const struct {
+    struct Case {
         std::string path;
         std::uint32_t ms, ls;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {lumiver_test::ModulePath(), 0x00070000u, 0x00000000u},
         {NativePath(LUMIVER_LANGUAGE_DEU_V7), 0x00070002u, 0x00010000u},
         {NativePath(LUMIVER_LANGUAGE_DEU_V6), 0x00060009u, 0x00000000u},
         {NativePath(LUMIVER_LANGUAGE_DEU_V8), 0x00080000u, 0x00000000u},
     };
+    // The shipped language modules are 7.0.0, as the plug-in is.
+    for (const auto& language : kShippedLanguages) {
+        cases.push_back({LanguageModulePath(language.code), 0x00070000u, 0x00000000u});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         FileVersion version = ReadFileVersion(c.path);
@@ -178,5 +186,122 @@ TEST(LanguageResourceModules, CarryTheTranslatedTextsAndLackThePrevTooltip) {
     EXPECT_NE(FreeLibrary(ToNative(german)), 0);
     EXPECT_EQ(LoadLibraryA(NativePath(LUMIVER_SOURCE_DIR "/README.md").c_str()), nullptr);
 }
+
+// A shipped language module, loaded as the plug-in loads it, and given back.
+class ShippedModule {
+public:
+    explicit ShippedModule(const std::string& code) : module_(LoadLibraryA(LanguageModulePath(code).c_str())) {}
+    ~ShippedModule() {
+        if (module_ != nullptr) FreeLibrary(ToNative(module_));
+    }
+    ShippedModule(const ShippedModule&) = delete;
+    ShippedModule& operator=(const ShippedModule&) = delete;
+    void* get() const { return module_; }
+
+private:
+    void* module_;
+};
+
+// Far beyond the highest id of the plug-in's table, so that a string a
+// language module has and the plug-in lacks is seen too.
+constexpr unsigned kScannedIds = 1024;
+constexpr int kWholeText = 1024;
+
+TEST_F(ModuleResources, EachShippedLanguageHasEveryStringOfThePluginTranslated) {
+    void* plugin = module->instance();
+    // The version line of every module names the version the plug-in's
+    // file carries.
+    const FileVersion pluginVersion = ReadFileVersion(lumiver_test::ModulePath());
+    ASSERT_TRUE(pluginVersion.found);
+    const std::string version = std::to_string(pluginVersion.ms >> 16) + "." +
+                                std::to_string(pluginVersion.ms & 0xFFFFu) + "." +
+                                std::to_string(pluginVersion.ls >> 16);
+    EXPECT_NE(LoadText(plugin, 10).find(" " + version), std::string::npos) << version;
+    for (const auto& language : kShippedLanguages) {
+        SCOPED_TRACE(language.code);
+        ShippedModule translated(language.code);
+        ASSERT_NE(translated.get(), nullptr);
+        unsigned count = 0;
+        for (unsigned id = 0; id < kScannedIds; ++id) {
+            const std::string english = LoadText(plugin, id, kWholeText);
+            const std::string text = LoadText(translated.get(), id, kWholeText);
+            if (english.empty()) {
+                EXPECT_EQ(text, "") << "string " << id << " is not one of the plug-in's";
+                continue;
+            }
+            ++count;
+            EXPECT_NE(text, "") << "string " << id;
+            if (!lumiver_test::SameAsEnglish(language.code, id)) {
+                EXPECT_NE(text, english) << "string " << id << " is not translated";
+            }
+        }
+        EXPECT_EQ(count, 12u);
+        EXPECT_EQ(LoadText(translated.get(), 1), language.code);
+        EXPECT_NE(LoadText(translated.get(), 10).find(" " + version), std::string::npos) << version;
+    }
+}
+
+TEST(ShippedLanguages, TheTextsAreWhatAReaderOfTheLanguageSeesAndFitTheirBuffers) {
+    // The plug-in loads the tooltips into 130 characters, the question's
+    // buttons into 20 and its message into 256: a longer translation would
+    // be cut.
+    const struct {
+        unsigned id;
+        int size;
+    } buffers[] = {{11, 130}, {12, 130}, {13, 20}, {14, 20}, {15, 256}};
+    for (const auto& language : kShippedLanguages) {
+        SCOPED_TRACE(language.code);
+        ShippedModule translated(language.code);
+        ASSERT_NE(translated.get(), nullptr);
+        EXPECT_EQ(LoadText(translated.get(), 11), language.prevTooltip);
+        EXPECT_EQ(LoadText(translated.get(), 12), language.nextTooltip);
+        EXPECT_EQ(LoadText(translated.get(), 13), language.yes);
+        EXPECT_EQ(LoadText(translated.get(), 14), language.no);
+        for (const auto& b : buffers) {
+            EXPECT_EQ(LoadText(translated.get(), b.id, b.size), LoadText(translated.get(), b.id, kWholeText))
+                << "string " << b.id << " in " << b.size << " characters";
+        }
+    }
+}
+
+TEST(ShippedLanguages, CarryTheDescriptionIdsOfThePlugin) {
+    for (const auto& language : kShippedLanguages) {
+        SCOPED_TRACE(language.code);
+        ShippedModule translated(language.code);
+        ASSERT_NE(translated.get(), nullptr);
+        auto module = ToNative(translated.get());
+        auto resource = FindResourceA(module, "ID_ABOUT_DATA", "ABBX");
+        ASSERT_NE(resource, nullptr);
+        ASSERT_EQ(SizeofResource(module, resource), 24u);
+        const void* data = LockResource(LoadResource(module, resource));
+        ASSERT_NE(data, nullptr);
+        std::uint16_t ids[12];
+        std::memcpy(ids, data, sizeof ids);
+        EXPECT_EQ(std::vector<std::uint16_t>(ids, ids + 12),
+                  (std::vector<std::uint16_t>{2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19}));
+    }
+}
+
+#if defined(_WIN32)
+// The resources hold UTF-16; every text must have a form in code page 1252,
+// or a system of these languages shows a question mark in its place.
+TEST(ShippedLanguages, EveryTextIsWrittenInCodePage1252) {
+    for (const auto& language : kShippedLanguages) {
+        SCOPED_TRACE(language.code);
+        ShippedModule translated(language.code);
+        ASSERT_NE(translated.get(), nullptr);
+        for (unsigned id = 0; id < kScannedIds; ++id) {
+            wchar_t wide[kWholeText];
+            if (LoadStringW(ToNative(translated.get()), id, wide, kWholeText) <= 0) continue;
+            char narrow[4 * kWholeText];
+            BOOL usedDefault = FALSE;
+            EXPECT_GT(WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide, -1, narrow, sizeof narrow, nullptr,
+                                          &usedDefault),
+                      0);
+            EXPECT_FALSE(usedDefault) << "string " << id;
+        }
+    }
+}
+#endif
 
 }  // namespace

@@ -55,6 +55,11 @@ bool IconSize(void* icon, int* width, int* height) {
 
 std::string ModulePath() { return NativePath(LUMIVER_MODULE_PATH); }
 
+std::string LanguageModulePath(const std::string& code) {
+    std::string path = ModulePath();
+    return path.substr(0, path.rfind('.') + 1) + code;
+}
+
 void BindCoreToHost(orvhost::Host& host) {
     using namespace orvanne;
     // What an earlier case left points into its viewer, which is gone.

@@ -13,6 +13,10 @@ namespace lumiver_test {
 // The built plug-in module, as a path the platform's loader takes.
 std::string ModulePath();
 
+// The shipped language module of `code` beside the built plug-in module:
+// the plug-in's path with its extension replaced by the code.
+std::string LanguageModulePath(const std::string& code);
+
 // A path in the platform's form for a file of the build tree or a temporary
 // folder.
 std::string NativePath(const std::string& posixPath);

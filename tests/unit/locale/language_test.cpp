@@ -11,6 +11,7 @@
 #include "locale_support.h"
 #include "lumiver_test.h"
 #include "platform/platform.h"
+#include "shipped_languages.h"
 
 namespace {
 
@@ -172,6 +173,64 @@ TEST_F(LanguageChoice, TakesTheCandidateOfTheCodeOnlyWhenItIsVersionSeven) {
             EXPECT_EQ(text(12), kEnglishNext);
             EXPECT_EQ(text(13), "Yes");
             EXPECT_EQ(text(11), kEnglishPrev);
+        }
+        forgetChoice();
+    }
+}
+
+TEST_F(LanguageChoice, EachShippedLanguageGivesItsOwnTextsAndOtherCodesGiveEnglish) {
+    using lumiver_test::kShippedLanguages;
+    // Every shipped module lies beside the copy, as an installation has them.
+    std::vector<Candidate> installed;
+    for (const auto& language : kShippedLanguages) {
+        installed.push_back({language.code, lumiver_test::LanguageModulePath(language.code)});
+    }
+    struct Case {
+        std::string what;
+        std::string viewerCode;
+        std::string preference;  // "General", "Language"; empty for none
+        const lumiver_test::ShippedLanguage* expected;  // null: English
+    };
+    std::vector<Case> cases;
+    for (const auto& language : kShippedLanguages) {
+        cases.push_back({std::string("viewer ") + language.code, language.code, "", &language});
+        cases.push_back({std::string("preference ") + language.code, "ENU", language.code, &language});
+    }
+    cases.push_back({"a language without a module", "SVE", "", nullptr});
+    cases.push_back({"the preference ENU over a shipped language", "DEU", "ENU", nullptr});
+    cases.push_back({"the preference of a language without a module", "FRA", "SVE", nullptr});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.setLanguage(c.viewerCode);
+        if (c.preference.empty()) {
+            host.removePreference("General", "Language");
+        } else {
+            host.setPreference("General", "Language", c.preference);
+        }
+        orvhost::PluginModule* module = layOut(installed);
+        ASSERT_NE(module, nullptr);
+        ASSERT_EQ(choose(), std::optional<Bool16>(1));
+        // The sizes the tooltips and the question are loaded with.
+        const std::string question = text(15, 256);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(lumiver::gState.languageModule, module->instance());
+            EXPECT_EQ(text(11), kEnglishPrev);
+            EXPECT_EQ(text(12), kEnglishNext);
+            EXPECT_EQ(text(13, 20), "Yes");
+            EXPECT_EQ(text(14, 20), "No");
+            EXPECT_EQ(question, lumiver_test::kEnglishQuestion);
+        } else {
+            EXPECT_NE(lumiver::gState.languageModule, module->instance());
+            EXPECT_EQ(text(11), c.expected->prevTooltip);
+            EXPECT_EQ(text(12), c.expected->nextTooltip);
+            EXPECT_EQ(text(13, 20), c.expected->yes);
+            EXPECT_EQ(text(14, 20), c.expected->no);
+            EXPECT_NE(question, lumiver_test::kEnglishQuestion);
+            // Exactly the module's own text, whole.
+            char own[1024] = {};
+            LoadStringA(lumiver::platform::ToNative(lumiver::gState.languageModule), 15, own, sizeof own);
+            EXPECT_EQ(question, own);
         }
         forgetChoice();
     }
