@@ -67,7 +67,8 @@ struct Entry<Bound, Selector, Result(Args...)> {
         return TableEntry<Selector, Result(Args...)>::call(*Bound, args...);
     }
 };
-#define SAMPLE_BIND(bound, sel, name, result, args) constexpr Entry<&bound, sel, result args> name{};
+#define SAMPLE_BIND(bound, sel, name, result, args) \
+    constexpr Entry<&bound, sel, result args> name{};
 ORVANNE_KERNEL_ENTRIES(SAMPLE_BIND, gKernel)
 ORVANNE_VIEWER_ENTRIES(SAMPLE_BIND, gViewer)
 #undef SAMPLE_BIND
@@ -95,7 +96,8 @@ void Say(const char* format, ...) {
 
 // ---- Our procedures for the highlighting we set -----------------------------
 
-void ORVANNE_CALL Notified(DocView, HighlightList*, std::uint32_t step, lumiver::ClientValue value) {
+void ORVANNE_CALL Notified(DocView, HighlightList*, std::uint32_t step,
+                           lumiver::ClientValue value) {
     Say("  notified: step %u, value %lu\n", step, static_cast<unsigned long>(value));
 }
 
@@ -122,8 +124,9 @@ void Run(DocView view, const char* command) {
         gList = kiv::HighlightListCreate(t, static_cast<lumiver::ClientValue>(a));
         Say(" %s\n", gList != nullptr ? "made" : "no memory");
     } else if (std::strcmp(verb, "hit") == 0) {
-        Say(" %u\n", kiv::HighlightListAddHit(t, gList, static_cast<std::int32_t>(a),
-                                               static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)));
+        Say(" %u\n",
+            kiv::HighlightListAddHit(t, gList, static_cast<std::int32_t>(a),
+                                     static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)));
     } else if (std::strcmp(verb, "value") == 0) {
         kiv::HighlightListSetClientData(t, gList, static_cast<lumiver::ClientValue>(a));
         Say(" set\n");
@@ -140,7 +143,8 @@ void Run(DocView view, const char* command) {
         std::int32_t page;
         std::uint16_t position, length;
         for (std::uint32_t i = 0; i < kiv::HighlightListGetPageCount(t, list); ++i) {
-            for (std::uint16_t j = 0; kiv::HighlightListGetHit(t, list, i, j, &page, &position, &length); ++j) {
+            for (std::uint16_t j = 0;
+                 kiv::HighlightListGetHit(t, list, i, j, &page, &position, &length); ++j) {
                 Say("  page %d: %u, %u\n", page, position, length);
             }
         }
@@ -153,10 +157,11 @@ void Run(DocView view, const char* command) {
         }
     } else if (std::strcmp(verb, "show") == 0) {
         std::uint16_t version = n >= 1 ? static_cast<std::uint16_t>(a) : 2;
-        Say(" %u\n", kiv::HighlightsShowWords(t, view, gList, gNotify, gRelease, kTrue, nullptr, version));
+        Say(" %u\n",
+            kiv::HighlightsShowWords(t, view, gList, gNotify, gRelease, kTrue, nullptr, version));
     } else if (std::strcmp(verb, "show-chars") == 0) {
         Say(" %u\n", kiv::HighlightsShowInUnits(t, view, gList, lumiver::UnitsCharacters, gNotify,
-                                                 gRelease, kTrue, nullptr));
+                                                gRelease, kTrue, nullptr));
     } else if (std::strcmp(verb, "free") == 0) {
         kiv::HighlightListFree(t, gList);
         gList = nullptr;
@@ -167,7 +172,8 @@ void Run(DocView view, const char* command) {
     } else if (std::strcmp(verb, "mode") == 0) {
         Say(" %u\n", kiv::HighlightStateGetMode(t, view));
     } else if (std::strcmp(verb, "color") == 0 && n >= 3) {
-        const ViewerColor color = {1, 0, {static_cast<Fixed>(a), static_cast<Fixed>(b), static_cast<Fixed>(c), 0}};
+        const ViewerColor color = {
+            1, 0, {static_cast<Fixed>(a), static_cast<Fixed>(b), static_cast<Fixed>(c), 0}};
         kiv::HighlightStateSetColor(t, view, &color);
         Say(" set\n");
     } else if (std::strcmp(verb, "color") == 0) {
@@ -189,7 +195,7 @@ void Run(DocView view, const char* command) {
         kiv::HighlightsStep(t, view, static_cast<std::uint32_t>(a));
     } else if (std::strcmp(verb, "goto") == 0) {
         Say(" %u\n", kiv::HighlightsGoToHit(t, view, static_cast<std::uint32_t>(a),
-                                             static_cast<std::uint16_t>(b), static_cast<Bool16>(c)));
+                                            static_cast<std::uint16_t>(b), static_cast<Bool16>(c)));
     } else if (std::strcmp(verb, "remove") == 0) {
         Say("\n");
         kiv::HighlightsRemove(t, view, kiv::HighlightStateGetList(t, view));
@@ -260,7 +266,8 @@ Bool16 ORVANNE_CALL Handshake(std::uint32_t version, HandshakeRecord* record) {
 }
 
 Bool16 ORVANNE_CALL Setup(std::uint32_t version, SetupRecord* record) {
-    if (version != kHandshakeVersion || record->handshakeVersion != kHandshakeVersion) return kFalse;
+    if (version != kHandshakeVersion || record->handshakeVersion != kHandshakeVersion)
+        return kFalse;
     gExtension = record->extensionId;
     gKernel = record->kernelTable;
     gViewer = KernelGetTable(KernelAtomFromString("Viewer"), 0x00060000);
@@ -272,9 +279,12 @@ Bool16 ORVANNE_CALL Setup(std::uint32_t version, SetupRecord* record) {
 }  // namespace
 }  // namespace sample
 
-SAMPLE_EXPORT orvanne::Bool16 ORVANNE_CALL PlugInMain(std::uint32_t viewerVersion, std::uint32_t* agreed,
-                                                     orvanne::SetupProc* setup, orvanne::LoadRecord*) {
-    *agreed = viewerVersion < orvanne::kHandshakeVersion ? viewerVersion : orvanne::kHandshakeVersion;
+SAMPLE_EXPORT orvanne::Bool16 ORVANNE_CALL PlugInMain(std::uint32_t viewerVersion,
+                                                      std::uint32_t* agreed,
+                                                      orvanne::SetupProc* setup,
+                                                      orvanne::LoadRecord*) {
+    *agreed =
+        viewerVersion < orvanne::kHandshakeVersion ? viewerVersion : orvanne::kHandshakeVersion;
     *setup = &sample::Setup;
     return orvanne::kTrue;
 }

@@ -65,7 +65,7 @@ using ClientValue = std::uintptr_t;
 
 // What hits count.
 enum HighlightUnits : std::uint32_t {
-    UnitsWords = 0,       // so is any value other than UnitsCharacters
+    UnitsWords = 0,  // so is any value other than UnitsCharacters
     UnitsCharacters = 1,
 };
 
@@ -79,7 +79,7 @@ enum StepMode : std::uint32_t {
 // A step asked of HighlightsStep, and what a notify procedure is told.
 enum StepCode : std::uint32_t {
     StepNext = 0,
-    StepBeyondEnd = 1,    // forward past the end: the client is told, nothing moves
+    StepBeyondEnd = 1,  // forward past the end: the client is told, nothing moves
     StepPrevious = 2,
     StepBeforeStart = 3,  // back past the start: the client is told, nothing moves
     StepFirst = 4,
@@ -95,53 +95,54 @@ using HighlightReleaseProc = void(ORVANNE_CALL*)(DocView view, HighlightList* li
 // The entries, in table order: X(selector, name, result, (arguments)).
 // Lumiver fills its table from this list and clients call through it, so the
 // two cannot disagree.
-#define LUMIVER_SERVICE_ENTRIES(X)                                                              \
-    /* A new empty list holding the client value, or null without memory. */                   \
-    X(1, HighlightListCreate, HighlightList*, (ClientValue))                                    \
-    /* A new list with the same client value, pages and hits, or null. */                       \
-    X(2, HighlightListCopy, HighlightList*, (const HighlightList*))                             \
-    X(3, HighlightListFree, void, (HighlightList*))                                             \
-    /* Shows a copy of the list on the view, hits counted in units; scroll flag, colour  */    \
-    /* (null: the default colour). 1 when the view holds the highlighting.                   */    \
-    X(4, HighlightsShowInUnits, Bool16,                                                         \
-      (DocView, const HighlightList*, std::uint32_t, HostCallback, HostCallback, Bool16,        \
-       const ViewerColor*))                                                                     \
-    /* Takes the highlighting off the view; the list must be HighlightStateGetList's. */        \
-    X(5, HighlightsRemove, void, (DocView, HighlightList*))                                     \
-    /* The view's step mode, 0 without highlighting. */                                         \
-    X(6, HighlightStateGetMode, std::uint32_t, (DocView))                                       \
-    /* Stored as given (one of the StepMode values); takes effect at the next step. */          \
-    X(7, HighlightStateSetMode, void, (DocView, std::uint32_t))                                 \
-    /* The view's own copy of the list, or null. Never free it. */                              \
-    X(8, HighlightStateGetList, HighlightList*, (DocView))                                      \
-    /* 1 and the current page entry and hit, or 0 and both left as they were. */                \
-    X(9, HighlightStateGetPosition, Bool16, (DocView, std::uint32_t*, std::uint16_t*))          \
+#define LUMIVER_SERVICE_ENTRIES(X)                                                               \
+    /* A new empty list holding the client value, or null without memory. */                     \
+    X(1, HighlightListCreate, HighlightList*, (ClientValue))                                     \
+    /* A new list with the same client value, pages and hits, or null. */                        \
+    X(2, HighlightListCopy, HighlightList*, (const HighlightList*))                              \
+    X(3, HighlightListFree, void, (HighlightList*))                                              \
+    /* Shows a copy of the list on the view, hits counted in units; scroll flag, colour */       \
+    /* (null: the default colour). 1 when the view holds the highlighting. */                    \
+    X(4, HighlightsShowInUnits, Bool16,                                                          \
+      (DocView, const HighlightList*, std::uint32_t, HostCallback, HostCallback, Bool16,         \
+       const ViewerColor*))                                                                      \
+    /* Takes the highlighting off the view; the list must be HighlightStateGetList's. */         \
+    X(5, HighlightsRemove, void, (DocView, HighlightList*))                                      \
+    /* The view's step mode, 0 without highlighting. */                                          \
+    X(6, HighlightStateGetMode, std::uint32_t, (DocView))                                        \
+    /* Stored as given (one of the StepMode values); takes effect at the next step. */           \
+    X(7, HighlightStateSetMode, void, (DocView, std::uint32_t))                                  \
+    /* The view's own copy of the list, or null. Never free it. */                               \
+    X(8, HighlightStateGetList, HighlightList*, (DocView))                                       \
+    /* 1 and the current page entry and hit, or 0 and both left as they were. */                 \
+    X(9, HighlightStateGetPosition, Bool16, (DocView, std::uint32_t*, std::uint16_t*))           \
     /* Makes (page entry, hit) current and shows it, scrolled or drawn; 0 if not in the list. */ \
-    X(10, HighlightsGoToHit, Bool16, (DocView, std::uint32_t, std::uint16_t, Bool16))           \
-    /* One of the StepCode values. */                                                           \
-    X(11, HighlightsStep, void, (DocView, std::uint32_t))                                       \
-    X(12, HighlightListGetClientData, ClientValue, (const HighlightList*))                      \
-    X(13, HighlightListSetClientData, void, (HighlightList*, ClientValue))                      \
-    X(14, HighlightListGetTotalHits, std::uint32_t, (const HighlightList*))                     \
-    X(15, HighlightListGetPageCount, std::uint32_t, (const HighlightList*))                     \
-    /* Page entry i, hit j: 1 and page, position, length; or 0 and nothing written. */          \
-    X(16, HighlightListGetHit, Bool16,                                                          \
-      (const HighlightList*, std::uint32_t, std::uint16_t, std::int32_t*, std::uint16_t*,       \
-       std::uint16_t*))                                                                         \
-    /* Page, position, length. 1 when the hit is in the list afterwards. */                     \
-    X(17, HighlightListAddHit, Bool16, (HighlightList*, std::int32_t, std::uint16_t, std::uint16_t)) \
-    /* 1 and the index of the page's entry, or 0 and the index left as it was. */               \
-    X(18, HighlightListFindPage, Bool16, (const HighlightList*, std::int32_t, std::uint32_t*))  \
-    /* Copies the view's colour out; without highlighting the record is left as it was. */      \
-    X(19, HighlightStateGetColor, void, (DocView, ViewerColor*))                                \
-    /* Takes effect at the next display of the view. */                                         \
-    X(20, HighlightStateSetColor, void, (DocView, const ViewerColor*))                          \
-    /* Puts Prev and Next on the toolbar (after the anchor, or the find button when null)  */   \
-    /* or takes them off. 0 when there is no toolbar or no room on it.                     */   \
-    X(21, ToolbarShowButtons, Bool16, (Bool16, ToolButton))                                     \
-    /* As entry 4 with hits counted in words by the word finder of the given version. */        \
-    X(22, HighlightsShowWords, Bool16,                                                          \
-      (DocView, const HighlightList*, HostCallback, HostCallback, Bool16, const ViewerColor*,   \
+    X(10, HighlightsGoToHit, Bool16, (DocView, std::uint32_t, std::uint16_t, Bool16))            \
+    /* One of the StepCode values. */                                                            \
+    X(11, HighlightsStep, void, (DocView, std::uint32_t))                                        \
+    X(12, HighlightListGetClientData, ClientValue, (const HighlightList*))                       \
+    X(13, HighlightListSetClientData, void, (HighlightList*, ClientValue))                       \
+    X(14, HighlightListGetTotalHits, std::uint32_t, (const HighlightList*))                      \
+    X(15, HighlightListGetPageCount, std::uint32_t, (const HighlightList*))                      \
+    /* Page entry i, hit j: 1 and page, position, length; or 0 and nothing written. */           \
+    X(16, HighlightListGetHit, Bool16,                                                           \
+      (const HighlightList*, std::uint32_t, std::uint16_t, std::int32_t*, std::uint16_t*,        \
+       std::uint16_t*))                                                                          \
+    /* Page, position, length. 1 when the hit is in the list afterwards. */                      \
+    X(17, HighlightListAddHit, Bool16,                                                           \
+      (HighlightList*, std::int32_t, std::uint16_t, std::uint16_t))                              \
+    /* 1 and the index of the page's entry, or 0 and the index left as it was. */                \
+    X(18, HighlightListFindPage, Bool16, (const HighlightList*, std::int32_t, std::uint32_t*))   \
+    /* Copies the view's colour out; without highlighting the record is left as it was. */       \
+    X(19, HighlightStateGetColor, void, (DocView, ViewerColor*))                                 \
+    /* Takes effect at the next display of the view. */                                          \
+    X(20, HighlightStateSetColor, void, (DocView, const ViewerColor*))                           \
+    /* Puts Prev and Next on the toolbar (after the anchor, or the find button when null) */     \
+    /* or takes them off. 0 when there is no toolbar or no room on it. */                        \
+    X(21, ToolbarShowButtons, Bool16, (Bool16, ToolButton))                                      \
+    /* As entry 4 with hits counted in words by the word finder of the given version. */         \
+    X(22, HighlightsShowWords, Bool16,                                                           \
+      (DocView, const HighlightList*, HostCallback, HostCallback, Bool16, const ViewerColor*,    \
        std::uint16_t))
 
 // Slots of the table: the entries plus the unused slot 0.

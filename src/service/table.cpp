@@ -74,7 +74,7 @@ Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_
 }
 
 // Each slot's procedure has exactly the signature clients call it with.
-#define LUMIVER_CHECK_ENTRY(sel, name, result, args)                                   \
+#define LUMIVER_CHECK_ENTRY(sel, name, result, args)                                    \
     static_assert(std::is_same_v<decltype(&service::name), result(ORVANNE_CALL*) args>, \
                   "entry " #sel " (" #name ") differs from the published list");
 LUMIVER_SERVICE_ENTRIES(LUMIVER_CHECK_ENTRY)
@@ -84,7 +84,8 @@ LUMIVER_SERVICE_ENTRIES(LUMIVER_CHECK_ENTRY)
 
 Bool16 TableServerCreate() {
     gState.serviceTable = nullptr;
-    gState.serviceServer = UtilityNewTableServer(kServiceTableName, &TableProvide, &TableDestroy, nullptr);
+    gState.serviceServer =
+        UtilityNewTableServer(kServiceTableName, &TableProvide, &TableDestroy, nullptr);
     return gState.serviceServer != nullptr ? kTrue : kFalse;
 }
 

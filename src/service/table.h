@@ -8,8 +8,8 @@
 // once, in include/lumiver/service.h.
 #pragma once
 
-#include "lumiver/service.h"
 #include "boundary/viewer.h"
+#include "lumiver/service.h"
 
 namespace lumiver {
 

@@ -34,7 +34,8 @@ Bool16 ORVANNE_CALL InitPhase() {
     GuardedCall(&ChooseLanguage, nullptr);
 
     ViewerRegisterNotification(kIgnoredEvent, gState.extensionId, WrapProc(&EmptyProc), nullptr);
-    ViewerRegisterNotification(kDocViewEvent, gState.extensionId, WrapProc(&DocViewEventHook), nullptr);
+    ViewerRegisterNotification(kDocViewEvent, gState.extensionId, WrapProc(&DocViewEventHook),
+                               nullptr);
     ViewerRegisterPageViewProc(WrapProc(&PageShownHook), nullptr);
 
     gState.openParamHandler.size = kOpenParamHandlerRecordSize;
@@ -61,7 +62,8 @@ Bool16 ORVANNE_CALL UnloadPhase() {
     for (const char* key : kParamKeys) {
         const Atom atom = KernelAtomFromString(key);
         if (ViewerHasOpenParamHandler(atom) != kFalse) {
-            result = ViewerUnregisterOpenParamHandler(gState.extensionId, atom, &gState.openParamHandler);
+            result = ViewerUnregisterOpenParamHandler(gState.extensionId, atom,
+                                                      &gState.openParamHandler);
         }
     }
     return result;

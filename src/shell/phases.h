@@ -20,9 +20,9 @@ namespace lumiver {
 inline constexpr std::uint32_t kIgnoredEvent = 4;
 inline constexpr std::uint32_t kDocViewEvent = 8;
 
-// The handler record handed to the viewer for both keys is
-// gState.openParamHandler.
-inline constexpr std::uint32_t kOpenParamHandlerRecordSize = 8;  // what the viewer expects in its size field
+// The size field of the handler record handed to the viewer for both keys
+// (gState.openParamHandler), as the viewer expects it.
+inline constexpr std::uint32_t kOpenParamHandlerRecordSize = 8;
 
 // 0 when the toolbar record cannot be allocated; 1 otherwise, whether or not
 // the viewer made the table server.

@@ -53,7 +53,8 @@ protected:
     // Opens the document with the script as the client's parameter; the
     // client's transcript.
     std::string Run(const std::string& script) {
-        orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host, document, "sample", script);
+        orvhost::ParameterOpen opened =
+            orvhost::OpenWithParameter(host, document, "sample", script);
         view = opened.view;
         EXPECT_EQ(opened.result, std::optional<Bool16>(kTrue));
         if (host.alerts().shown().empty()) return "(no alert)";
@@ -103,7 +104,8 @@ TEST(SampleClientFirst, FindsTheTableOfAPlugInLoadedAfterIt) {
         if (request.name == "OrvaKIV") granted = request.granted;
     }
     EXPECT_TRUE(granted);
-    for (const auto& phase : plugins.unload()) EXPECT_EQ(phase.result, std::optional<Bool16>(kTrue));
+    for (const auto& phase : plugins.unload())
+        EXPECT_EQ(phase.result, std::optional<Bool16>(kTrue));
     EXPECT_EQ(host.liveBlocks(), 0u);
     EXPECT_TRUE(host.violations().empty());
 }

@@ -71,7 +71,8 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     ASSERT_EQ(notifications.size(), 2u);
     EXPECT_EQ(notifications[0].event, 4u);
     EXPECT_EQ(notifications[1].event, 8u);
-    for (const orvhost::NotificationRecord& n : notifications) EXPECT_EQ(n.extension, module->extension());
+    for (const orvhost::NotificationRecord& n : notifications)
+        EXPECT_EQ(n.extension, module->extension());
     EXPECT_EQ(host.events().pageViewProcs().size(), 1u);
     const orvhost::OpenParamRegistration* orvakiv = host.openParams().find(host.atom("orvakiv"));
     const orvhost::OpenParamRegistration* xml = host.openParams().find(host.atom("xml"));
@@ -127,7 +128,8 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
 
     EXPECT_EQ(module->unloadPhase(), std::optional<Bool16>(kTrue));
     EXPECT_TRUE(host.openParams().registrations().empty()) << "both keys taken back";
-    EXPECT_EQ(host.toolbar().onToolbar("OrvaKIV:Prev") != nullptr, true) << "the buttons stay on the toolbar";
+    EXPECT_EQ(host.toolbar().onToolbar("OrvaKIV:Prev") != nullptr, true)
+        << "the buttons stay on the toolbar";
     EXPECT_TRUE(host.escapedFailures().empty());
     // The toolbar record and both icon bundles are freed; the state still
     // registered is kept, as its client's procedures may be gone.

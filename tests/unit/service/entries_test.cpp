@@ -92,7 +92,8 @@ TEST_F(Entries, AnUnknownModeIsStoredAsGivenAndShowsNothing) {
     EXPECT_TRUE(pageView.drawn().empty());
     EXPECT_TRUE(pageView.scrolls().empty());
     EXPECT_EQ(host.documents().get(document).selections().size(), selections);
-    for (const orvhost::CallRecord& call : host.calls()) EXPECT_NE(call.table, "DocModel") << call.entry;
+    for (const orvhost::CallRecord& call : host.calls())
+        EXPECT_NE(call.table, "DocModel") << call.entry;
 
     // Steps move through the page entries without reading past the list, and
     // the buttons, asked about the front view, answer that they are off.
@@ -133,8 +134,10 @@ TEST_F(Entries, AListEntryGivenNoListDoesNothing) {
     EXPECT_EQ(kiv::HighlightListGetHit(t, nullptr, 0, 0, &page, &position, &length), kFalse);
     EXPECT_EQ(kiv::HighlightListAddHit(t, nullptr, 1, 2, 3), kFalse);
     EXPECT_EQ(kiv::HighlightListFindPage(t, nullptr, 1, &index), kFalse);
-    EXPECT_EQ(kiv::HighlightsShowWords(t, view, nullptr, nullptr, nullptr, kTrue, nullptr, 2), kFalse);
-    EXPECT_EQ(kiv::HighlightsShowInUnits(t, view, nullptr, UnitsCharacters, nullptr, nullptr, kTrue, nullptr),
+    EXPECT_EQ(kiv::HighlightsShowWords(t, view, nullptr, nullptr, nullptr, kTrue, nullptr, 2),
+              kFalse);
+    EXPECT_EQ(kiv::HighlightsShowInUnits(t, view, nullptr, UnitsCharacters, nullptr, nullptr, kTrue,
+                                         nullptr),
               kFalse);
     EXPECT_EQ(page, 5);
     EXPECT_EQ(position, 6);
@@ -157,7 +160,8 @@ TEST_F(Entries, TheListEntriesBuildAndReadAList) {
     EXPECT_EQ(kiv::HighlightListFindPage(t, list, 2, &index), kTrue);
     EXPECT_EQ(index, 1u);
     Hit hit{};
-    EXPECT_EQ(kiv::HighlightListGetHit(t, list, 0, 1, &hit.page, &hit.position, &hit.length), kTrue);
+    EXPECT_EQ(kiv::HighlightListGetHit(t, list, 0, 1, &hit.page, &hit.position, &hit.length),
+              kTrue);
     EXPECT_EQ(hit, (Hit{5, 4, 3}));
     EXPECT_EQ(kiv::HighlightListGetClientData(t, list), 0x55u);
     kiv::HighlightListSetClientData(t, list, 0x66);
@@ -185,7 +189,8 @@ TEST_F(Entries, AListShownThroughTheTableOutlivesTheClientsOwnList) {
     std::vector<Hit> read;
     for (std::uint32_t i = 0; i < kiv::HighlightListGetPageCount(t, held); ++i) {
         Hit hit{};
-        for (std::uint16_t j = 0; kiv::HighlightListGetHit(t, held, i, j, &hit.page, &hit.position, &hit.length); ++j) {
+        for (std::uint16_t j = 0;
+             kiv::HighlightListGetHit(t, held, i, j, &hit.page, &hit.position, &hit.length); ++j) {
             read.push_back(hit);
         }
     }
@@ -197,7 +202,8 @@ TEST_F(Entries, AListShownThroughTheTableOutlivesTheClientsOwnList) {
 
     // Entry 4 takes the units and fixes the word-finder version at 2.
     HighlightList* chars = List({{1, 0, 4}});
-    ASSERT_EQ(kiv::HighlightsShowInUnits(t, view, chars, UnitsCharacters, nullptr, nullptr, kFalse, nullptr),
+    ASSERT_EQ(kiv::HighlightsShowInUnits(t, view, chars, UnitsCharacters, nullptr, nullptr, kFalse,
+                                         nullptr),
               kTrue);
     state = HighlightStateLookup(view);
     EXPECT_EQ(state->units, std::uint32_t{UnitsCharacters});

@@ -19,7 +19,8 @@ std::vector<std::string> ArgumentsOf(const std::vector<orvhost::CallRecord>& cal
 
 TEST_F(ServiceTable, TheServerIsRegisteredUnderTheNameWithUnwrappedProcedures) {
     orvhost::TableServer registered = nullptr;
-    const orvhost::TableRegistry::ServerInfo* found = host.registry().serverNamed("OrvaKIV", &registered);
+    const orvhost::TableRegistry::ServerInfo* found =
+        host.registry().serverNamed("OrvaKIV", &registered);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(registered, gState.serviceServer);
     const orvhost::TableRegistry::ServerInfo& server = *found;
@@ -99,7 +100,8 @@ TEST_F(ServiceTable, AfterTheViewerDestroysItEveryRequestGetsNull) {
     EXPECT_EQ(host.callsTo("UtilityNewTable").size(), 1u) << "never built again";
 
     // A second destroy finds nothing of ours to destroy.
-    orvhost::CallPluginVoid(&TableDestroy, gState.serviceServer, table, static_cast<void*>(nullptr));
+    orvhost::CallPluginVoid(&TableDestroy, gState.serviceServer, table,
+                            static_cast<void*>(nullptr));
     EXPECT_EQ(host.callsTo("UtilityDestroyTable").size(), 1u);
 }
 
@@ -123,8 +125,11 @@ TEST_F(ServiceTable, AFailedBuildIsNeverHandedOutNorRetried) {
     const struct {
         const char* entry;
         unsigned occurrence;
-    } cases[] = {{"UtilityNewTable", 1}, {"KernelCallbackCreate", 1}, {"UtilityReplaceTableEntry", 1},
-                 {"KernelCallbackCreate", 12}, {"UtilityReplaceTableEntry", 22}};
+    } cases[] = {{"UtilityNewTable", 1},
+                 {"KernelCallbackCreate", 1},
+                 {"UtilityReplaceTableEntry", 1},
+                 {"KernelCallbackCreate", 12},
+                 {"UtilityReplaceTableEntry", 22}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " #" + std::to_string(c.occurrence));
         gState.serviceTable = nullptr;

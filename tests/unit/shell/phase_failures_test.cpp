@@ -42,7 +42,8 @@ Outcome RunPhases(const Injection& injection) {
     const std::uint64_t callsBefore = host.callCount();
     const std::uint64_t allocationsBefore = host.allocationRequests().size();
     if (injection.kind == Injection::kRefuseAllocation) host.failAllocation(injection.n);
-    if (injection.kind == Injection::kRaiseAtCall) host.raiseAtCall(callsBefore + injection.n, kInjected);
+    if (injection.kind == Injection::kRaiseAtCall)
+        host.raiseAtCall(callsBefore + injection.n, kInjected);
 
     out.exported = orvhost::CallPlugin(&ExportPhase);
     if (out.exported == kTrue) {
@@ -63,7 +64,8 @@ Outcome RunPhases(const Injection& injection) {
     EXPECT_EQ(host.liveBlocks(), 0u) << "blocks left allocated; raised in " << out.raisedIn;
     EXPECT_EQ(host.frameDepth(), 0u) << "frames left pushed";
     EXPECT_TRUE(host.violations().empty()) << host.violations()[0];
-    EXPECT_TRUE(host.openParams().registrations().empty()) << "an open-parameter handler left registered";
+    EXPECT_TRUE(host.openParams().registrations().empty())
+        << "an open-parameter handler left registered";
 #if !defined(_WIN32)
     EXPECT_EQ(platform::IconsLive(), 0u) << "icons left loaded";
 #endif
@@ -79,7 +81,8 @@ TEST(PhaseFailures, EveryRefusedAllocationOfBothPhases) {
     ASSERT_GT(reference.allocations, 1u);
 
     for (std::uint64_t n = 1; n <= reference.allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(reference.allocations));
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                     std::to_string(reference.allocations));
         const Outcome out = RunPhases({Injection::kRefuseAllocation, n});
         if (n == 1) {
             // The toolbar record: the export answers 0 and nothing else runs.

@@ -6,23 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "host/model/documents.h"
-#include "host/open_document.h"
-#include "host/model/open_params.h"
-#include "host/model/views.h"
-#include "lumiver_test.h"
-#include "phases_support.h"
 #include "boundary/empty_proc.h"
 #include "display/navigation.h"
 #include "hlfile/reader.h"
+#include "host/model/documents.h"
+#include "host/model/open_params.h"
+#include "host/model/views.h"
+#include "host/open_document.h"
 #include "locale/language.h"
+#include "lumiver_test.h"
+#include "phases_support.h"
 #include "platform/platform.h"
 
 namespace lumiver::test {
 namespace {
 
 constexpr char kFile[] =
-    "<XML>\n<Body>\n<highlights>\n<loc pg=2 pos=1 len=1>\n<loc pg=5 pos=3 len=1>\n</highlights>\n</Body>\n";
+    "<XML>\n<Body>\n<highlights>\n<loc pg=2 pos=1 len=1>\n<loc pg=5 pos=3 "
+    "len=1>\n</highlights>\n</Body>\n";
 
 class Phases : public lumiver_test::CoreTest {
 protected:
@@ -46,7 +47,9 @@ protected:
         std::snprintf(text, sizeof text, "%p", pointer);
         return text;
     }
-    static std::string Text(HostCallback callback) { return Text(reinterpret_cast<const void*>(callback)); }
+    static std::string Text(HostCallback callback) {
+        return Text(reinterpret_cast<const void*>(callback));
+    }
 };
 
 TEST_F(Phases, ExportMakesTheToolbarRecordAndTheTableServer) {
@@ -88,12 +91,15 @@ TEST_F(Phases, InitializationRegistersTheHooksThenBothKeysWithOneRecord) {
     const std::string extension = std::to_string(gState.extensionId);
     const std::vector<std::string> events = ArgumentsTo("ViewerRegisterNotification");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0], "4, " + extension + ", " + Text(reinterpret_cast<HostCallback>(&EmptyProc)) + ", null");
-    EXPECT_EQ(events[1],
-              "8, " + extension + ", " + Text(reinterpret_cast<HostCallback>(&DocViewEventHook)) + ", null");
-    EXPECT_EQ(ArgumentsTo("ViewerRegisterPageViewProc"),
-              std::vector<std::string>{Text(reinterpret_cast<HostCallback>(&PageShownHook)) + ", null"});
-    for (ProcAddress proc : {reinterpret_cast<ProcAddress>(&EmptyProc), reinterpret_cast<ProcAddress>(&DocViewEventHook),
+    EXPECT_EQ(events[0], "4, " + extension + ", " +
+                             Text(reinterpret_cast<HostCallback>(&EmptyProc)) + ", null");
+    EXPECT_EQ(events[1], "8, " + extension + ", " +
+                             Text(reinterpret_cast<HostCallback>(&DocViewEventHook)) + ", null");
+    EXPECT_EQ(
+        ArgumentsTo("ViewerRegisterPageViewProc"),
+        std::vector<std::string>{Text(reinterpret_cast<HostCallback>(&PageShownHook)) + ", null"});
+    for (ProcAddress proc : {reinterpret_cast<ProcAddress>(&EmptyProc),
+                             reinterpret_cast<ProcAddress>(&DocViewEventHook),
                              reinterpret_cast<ProcAddress>(&PageShownHook),
                              reinterpret_cast<ProcAddress>(&HighlightParamHandler)}) {
         EXPECT_EQ(host.wrapperOf(proc), gState.extensionId);
@@ -106,7 +112,8 @@ TEST_F(Phases, InitializationRegistersTheHooksThenBothKeysWithOneRecord) {
     EXPECT_EQ(orvakiv->record, &gState.openParamHandler);
     EXPECT_EQ(xml->record, &gState.openParamHandler) << "one record for both keys";
     EXPECT_EQ(gState.openParamHandler.size, 8u);
-    EXPECT_EQ(gState.openParamHandler.handler, reinterpret_cast<HostCallback>(&HighlightParamHandler));
+    EXPECT_EQ(gState.openParamHandler.handler,
+              reinterpret_cast<HostCallback>(&HighlightParamHandler));
     EXPECT_EQ(gState.toolbar->shown, kTrue) << "the buttons are shown last";
 
     EXPECT_EQ(Unload(), kTrue);
@@ -179,8 +186,10 @@ TEST_F(Phases, UnloadDestroysTheIconBundlesOfButtonsThatWereMade) {
     const void* toolbar = gState.toolbar;
     host.clearLog();
     EXPECT_EQ(Unload(), kTrue);
-    EXPECT_EQ(ArgumentsTo("UtilityFree"), (std::vector<std::string>{Text(prev), Text(next), Text(toolbar)}));
-    EXPECT_TRUE(host.callsTo("ViewerToolButtonRemove").empty()) << "the buttons stay on the toolbar";
+    EXPECT_EQ(ArgumentsTo("UtilityFree"),
+              (std::vector<std::string>{Text(prev), Text(next), Text(toolbar)}));
+    EXPECT_TRUE(host.callsTo("ViewerToolButtonRemove").empty())
+        << "the buttons stay on the toolbar";
 #if !defined(_WIN32)
     EXPECT_EQ(platform::IconsLive(), 0u);
 #endif
