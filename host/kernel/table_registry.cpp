@@ -1,6 +1,7 @@
 #include "host/kernel/table_registry.h"
 
 #include "host/entries/entries.h"
+#include "host/host.h"
 
 namespace orvhost {
 namespace {
@@ -97,6 +98,10 @@ Table TableRegistry::newTable(TableServer server, std::uint32_t slotCount) {
         violations_.note("UtilityNewTable with an unknown server or a bad slot count");
         return nullptr;
     }
+    if (refuseNewTables_ != 0) {
+        --refuseNewTables_;
+        return nullptr;
+    }
     auto info = std::make_unique<TableInfo>();
     info->name = found->second->name;
     info->version = 0;
@@ -105,6 +110,43 @@ Table TableRegistry::newTable(TableServer server, std::uint32_t slotCount) {
     Table table = info->slots.data();
     tables_[table] = std::move(info);
     return table;
+}
+
+const TableRegistry::ServerInfo* TableRegistry::serverNamed(const std::string& name,
+                                                           TableServer* server) const {
+    for (const auto& [handle, info] : servers_) {
+        if (info->name != name) continue;
+        if (server != nullptr) *server = handle;
+        return info.get();
+    }
+    return nullptr;
+}
+
+std::vector<TableRegistry::ServedTable> TableRegistry::servedTables(const std::string& name) const {
+    std::vector<ServedTable> out;
+    for (const auto& [table, info] : tables_) {
+        if (info->server == nullptr) continue;
+        const ServerInfo* server = servers_.at(info->server).get();
+        if (server->name == name) out.push_back({info->server, table, server});
+    }
+    return out;
+}
+
+std::vector<std::string> TableRegistry::serverNames() const {
+    std::vector<std::string> names;
+    for (const auto& [handle, info] : servers_) names.push_back(info->name);
+    return names;
+}
+
+std::size_t DestroyServedTables(Host& host, const std::string& name) {
+    std::size_t calls = 0;
+    // Collected first: a destroy procedure takes its table out of the registry.
+    for (const TableRegistry::ServedTable& served : host.registry().servedTables(name)) {
+        if (served.info->destroy == nullptr) continue;
+        CallPluginVoid(served.info->destroy, served.server, served.table, served.info->clientData);
+        ++calls;
+    }
+    return calls;
 }
 
 TableRegistry::TableInfo* TableRegistry::pluginTable(Table table) const {

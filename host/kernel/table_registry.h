@@ -60,6 +60,21 @@ public:
                           std::size_t* request);
     void served(std::size_t request, bool granted) { requests_[request].granted = granted; }
 
+    // Tables plug-ins serve: the server registered under `name` (null when
+    // none is), and the tables made through it that still exist.
+    struct ServedTable {
+        orvanne::TableServer server;
+        orvanne::Table table;
+        const ServerInfo* info;
+    };
+    const ServerInfo* serverNamed(const std::string& name, orvanne::TableServer* server = nullptr) const;
+    std::vector<ServedTable> servedTables(const std::string& name) const;
+    // The names plug-ins serve tables under.
+    std::vector<std::string> serverNames() const;
+    // The next `count` UtilityNewTable requests answer null, as a viewer
+    // that cannot make a table does.
+    void refuseNewTables(unsigned count) { refuseNewTables_ = count; }
+
     // The Utility entries' work; a misuse is a violation and gives null or 0.
     orvanne::TableServer newServer(const char* name, orvanne::TableProvideProc provide,
                                    orvanne::TableDestroyProc destroy, void* clientData);
@@ -85,6 +100,13 @@ private:
     std::map<std::pair<std::string, std::uint32_t>, orvanne::Table> builtinTables_;
     std::vector<TableRequest> requests_;
     std::map<orvanne::TableServer, std::unique_ptr<ServerInfo>> servers_;
+    unsigned refuseNewTables_ = 0;
 };
+
+// The viewer letting the tables a plug-in serves under `name` go: the
+// server's destroy procedure, called once for each of its tables that still
+// exists, inside the viewer's own frame. The number of calls made.
+class Host;
+std::size_t DestroyServedTables(Host& host, const std::string& name);
 
 }  // namespace orvhost

@@ -40,6 +40,13 @@ struct PluginState {
     orvanne::HostCallback readerNotifyCallback;
     orvanne::HostCallback readerReleaseCallback;
 
+    // Exported table: the server registered at export, the table (null
+    // before it is built and after the viewer has destroyed it), and the
+    // one-time flag, set by the first request served and never cleared.
+    orvanne::TableServer serviceServer;
+    orvanne::Table serviceTable;
+    orvanne::Bool16 serviceTableAsked;
+
     // Toolbar buttons: the record allocated at the export phase and freed
     // at unload (null before and after), and the callbacks the buttons are
     // registered with, each made once and kept for the plug-in's life; the
@@ -50,6 +57,10 @@ struct PluginState {
     orvanne::HostCallback nextExecuteCallback;
     orvanne::HostCallback nextEnabledCallback;
     orvanne::HostCallback hasStateCallback;
+
+    // Start-up: the record handed to the viewer, by address, for both
+    // open-parameter keys; kept for the plug-in's life.
+    orvanne::OpenParamHandlerRecord openParamHandler;
 };
 
 extern PluginState gState;

@@ -16,11 +16,6 @@
 
 namespace lumiver {
 
-// What a state's release procedure is called with, just before the state's
-// list is freed.
-using HighlightReleaseProc = void(ORVANNE_CALL*)(DocView view, HighlightList* list,
-                                                 std::uintptr_t clientData);
-
 // Replaces the highlighting of `view` with a state holding a copy of `list`
 // at its first entry and hit, and has the first entry's hits redrawn and, if
 // asked, scrolled into view. A null colour is the default highlight colour.

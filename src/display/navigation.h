@@ -19,20 +19,8 @@
 
 namespace lumiver {
 
-// Step codes: the argument of HighlightsStep and what the notify procedure
-// is told. Any other code only shows the current hits again.
-enum StepCode : std::uint32_t {
-    StepNext = 0,
-    StepBeyondEnd = 1,    // the client is told; nothing moves
-    StepPrevious = 2,
-    StepBeforeStart = 3,  // the client is told; nothing moves
-    StepFirst = 4,
-    StepLast = 5,
-};
-
-// What a state's notify procedure is called with after a step.
-using HighlightNotifyProc = void(ORVANNE_CALL*)(DocView view, HighlightList* list,
-                                                std::uint32_t step, std::uintptr_t clientData);
+// The step codes (StepCode) and the notify procedure's type
+// (HighlightNotifyProc) are published to clients in lumiver/service.h.
 
 // One step of the view's highlighting, told to its client and then shown
 // (scrolled into view). At the ends, ModeByHit and ModePageOnly only tell the

@@ -9,8 +9,9 @@
 
 #include <cstdint>
 
-#include "hits/highlight_list.h"
 #include "boundary/viewer.h"
+#include "hits/highlight_list.h"
+#include "lumiver/service.h"  // the units and step modes, shared with clients
 
 namespace lumiver {
 
@@ -38,17 +39,6 @@ Bool16 StateRegistryRemove(DocView key, Atom atom1, Atom atom2);
 
 // Every user keys a view's state by this atom, twice.
 inline constexpr char kStateAtomName[] = "KIV";
-
-enum HighlightUnits : std::uint32_t {
-    UnitsWords = 0,       // so is any value other than UnitsCharacters
-    UnitsCharacters = 1,
-};
-
-enum StepMode : std::uint32_t {
-    ModeByPage = 0,    // all hits of the current page shown; steps by page entry
-    ModeByHit = 1,     // the current hit alone; steps by hit, across entries
-    ModePageOnly = 2,  // nothing drawn, the current page shown; steps by page entry
-};
 
 struct HighlightState {
     // The state's own copy, freed with the state; never the client's list.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display/guarded.h"
 #include "locale/bomtext.h"
 #include "locale/preferences.h"
 #include "platform/platform.h"
@@ -76,14 +77,37 @@ Bool16 LanguageModuleAcceptable(const char* path) {
     return accepted;
 }
 
+namespace {
+
+struct LanguageRead {
+    PreferenceContext* context;  // open while it is set
+    char value[kCodeSize];
+    Bool16 found;
+};
+
+void ReadLanguagePreference(void* raw) {
+    auto* read = static_cast<LanguageRead*>(raw);
+    read->context = PreferenceContextOpen();
+    PreferenceSetSection(read->context, "General");
+    read->found = PreferenceRead(read->context, "Language", kPreferenceNoIndex, "s", read->value,
+                                 kCodeSize);
+    PreferenceContextClose(read->context);
+    read->context = nullptr;
+}
+
+}  // namespace
+
 void LanguageOverride(char* code) {
-    PreferenceContext* context = PreferenceContextOpen();
-    PreferenceSetSection(context, "General");
-    char value[kCodeSize] = {};
-    if (PreferenceRead(context, "Language", kPreferenceNoIndex, "s", value, kCodeSize) != 0) {
-        BomTextCopy(code, value);
+    // The reader works inside a frame of its own, so that whatever the viewer
+    // fails on the way (no memory for the context or its section, a raise
+    // while the value is read or the context freed) the context is freed
+    // before the failure goes on to the caller, as it would without the frame.
+    LanguageRead read = {nullptr, {}, kFalse};
+    if (GuardedCall(&ReadLanguagePreference, &read) == kFalse) {
+        PreferenceContextClose(read.context);
+        KernelRaise(KernelGetErrorCode());
     }
-    PreferenceContextClose(context);
+    if (read.found != 0) BomTextCopy(code, read.value);
 }
 
 Bool16 LanguageModuleChoose() {

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "locale/bomtext.h"
 #include "boundary/alloc.h"
 #include "boundary/viewer.h"
+#include "display/guarded.h"
+#include "locale/bomtext.h"
 
 namespace lumiver {
 
@@ -76,25 +77,42 @@ void CopyValue(char* value, const char* text) {
 
 }  // namespace
 
+namespace {
+
+void OpenContext(void* raw) {
+    auto** context = static_cast<PreferenceContext**>(raw);
+    *context = static_cast<PreferenceContext*>(ZeroAllocOrRaise(1, sizeof(PreferenceContext)));
+    (*context)->section = BomTextDuplicate(kPreferenceDefaultSection);
+}
+
+}  // namespace
+
 PreferenceContext* PreferenceContextOpen() {
-    auto* context = static_cast<PreferenceContext*>(ZeroAllocOrRaise(1, sizeof(PreferenceContext)));
-    context->section = BomTextDuplicate(kPreferenceDefaultSection);
-    if (context->section == nullptr) {
-        UtilityFree(context);
-        KernelRaise(kErrorNoMemory);
-    }
-    return context;
+    // Made inside a frame, so that a failure the viewer raises on the way
+    // frees what was made before it goes on.
+    PreferenceContext* context = nullptr;
+    const Bool16 made = GuardedCall(&OpenContext, &context);
+    if (made != kFalse && context->section != nullptr) return context;
+    PreferenceContextClose(context);
+    KernelRaise(made != kFalse ? kErrorNoMemory : KernelGetErrorCode());
+    return nullptr;  // not reached: KernelRaise does not return
 }
 
 void PreferenceContextClose(PreferenceContext* context) {
     if (context == nullptr) return;
+    // Forgotten once freed, so that a close the viewer fails between the two
+    // frees can be finished by closing again.
     if (context->section != nullptr) UtilityFree(context->section);
+    context->section = nullptr;
     UtilityFree(context);
 }
 
 void PreferenceSetSection(PreferenceContext* context, const char* name) {
     if (BomTextEqual(context->section, name)) return;
+    // Forgotten once freed: a failure raised while the new name is copied
+    // must not leave the context holding a freed section.
     if (context->section != nullptr) UtilityFree(context->section);
+    context->section = nullptr;
     context->section = BomTextDuplicate(name);
 }
 

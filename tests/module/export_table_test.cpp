@@ -98,21 +98,30 @@ private:
     std::uint32_t exportRva_ = 0, importRva_ = 0;
 };
 
+// The plug-in and the sample client, which plug-in authors copy.
+std::vector<std::string> PluginDlls() {
+    return {lumiver_test::ModulePath(), lumiver_test::SampleModulePath()};
+}
+
 TEST(WindowsDll, ExportsExactlyPlugInMain) {
-    PortableExecutable dll(lumiver_test::ModulePath());
-    ASSERT_TRUE(dll.parse()) << "not a 32-bit PE image: " << lumiver_test::ModulePath();
-    EXPECT_EQ(dll.exportedNames(), std::vector<std::string>{"PlugInMain"});
-    EXPECT_EQ(dll.exportedFunctionCount(), 1u) << "no export by ordinal only";
+    for (const std::string& path : PluginDlls()) {
+        PortableExecutable dll(path);
+        ASSERT_TRUE(dll.parse()) << "not a 32-bit PE image: " << path;
+        EXPECT_EQ(dll.exportedNames(), std::vector<std::string>{"PlugInMain"}) << path;
+        EXPECT_EQ(dll.exportedFunctionCount(), 1u) << path << ": no export by ordinal only";
+    }
 }
 
 TEST(WindowsDll, ImportsOnlySystemLibraries) {
-    PortableExecutable dll(lumiver_test::ModulePath());
-    ASSERT_TRUE(dll.parse());
     const std::set<std::string> system = {"kernel32.dll", "msvcrt.dll", "user32.dll", "version.dll"};
-    std::vector<std::string> imports = dll.importedLibraries();
-    EXPECT_FALSE(imports.empty());
-    for (const std::string& name : imports) {
-        EXPECT_TRUE(system.count(name) != 0) << "the DLL needs " << name << " beside it";
+    for (const std::string& path : PluginDlls()) {
+        PortableExecutable dll(path);
+        ASSERT_TRUE(dll.parse()) << path;
+        std::vector<std::string> imports = dll.importedLibraries();
+        EXPECT_FALSE(imports.empty()) << path;
+        for (const std::string& name : imports) {
+            EXPECT_TRUE(system.count(name) != 0) << path << " needs " << name << " beside it";
+        }
     }
 }
 

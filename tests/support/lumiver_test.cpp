@@ -60,6 +60,8 @@ std::string LanguageModulePath(const std::string& code) {
     return path.substr(0, path.rfind('.') + 1) + code;
 }
 
+std::string SampleModulePath() { return NativePath(LUMIVER_SAMPLE_PATH); }
+
 void BindCoreToHost(orvhost::Host& host) {
     using namespace orvanne;
     // What an earlier case left points into its viewer, which is gone.

@@ -12,6 +12,8 @@ namespace lumiver_test {
 
 // The built plug-in module, as a path the platform's loader takes.
 std::string ModulePath();
+// The sample client plug-in (examples/client/), built as its own module.
+std::string SampleModulePath();
 
 // The shipped language module of `code` beside the built plug-in module:
 // the plug-in's path with its extension replaced by the code.

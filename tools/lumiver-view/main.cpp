@@ -2,12 +2,22 @@
 // what it did.
 //
 //   lumiver-view load <module>    load the module as the viewer does, run its
-//                                 phases and unload it; print the load report
+//                                 phases, open a document with a highlight
+//                                 file, unload it; print the load report
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
+#include "host/model/documents.h"
+#include "host/model/events.h"
+#include "host/model/open_params.h"
+#include "host/model/toolbar.h"
+#include "host/model/views.h"
+#include "host/open_document.h"
 
 namespace {
 
@@ -20,6 +30,134 @@ void PrintUsage() {
 const char* Answer(const std::optional<Bool16>& result) {
     if (!result) return "failure escaped";
     return *result != 0 ? "1" : "0";
+}
+
+// What plug-ins have registered with the viewer at one moment.
+struct Registered {
+    std::vector<orvhost::NotificationRecord> notifications;
+    std::vector<orvhost::PageViewProcRecord> pageViewProcs;
+    std::map<Atom, orvhost::OpenParamRegistration> openParams;
+    std::vector<std::string> servers;
+    std::vector<std::string> toolbar;
+    std::size_t blocks;
+    std::size_t bytes;
+};
+
+Registered Snapshot(orvhost::Host& host) {
+    return {host.events().notifications(), host.events().pageViewProcs(),
+            host.openParams().registrations(), host.registry().serverNames(),
+            host.toolbar().names(),          host.liveBlocks(),
+            host.liveBytes()};
+}
+
+std::string Wrapping(orvhost::Host& host, HostCallback proc) {
+    std::optional<ExtensionId> wrapper = host.wrapperOf(reinterpret_cast<ProcAddress>(proc));
+    char text[64];
+    if (wrapper) {
+        std::snprintf(text, sizeof text, "%p, wrapped for extension %u", reinterpret_cast<void*>(proc),
+                      static_cast<unsigned>(*wrapper));
+    } else {
+        std::snprintf(text, sizeof text, "%p, not wrapped", reinterpret_cast<void*>(proc));
+    }
+    return text;
+}
+
+// The toolbar buttons that are new in `after`, each with its neighbours.
+void PrintNewButtons(const Registered& before, const Registered& after) {
+    for (std::size_t i = 0; i < after.toolbar.size(); ++i) {
+        const std::string& name = after.toolbar[i];
+        if (std::find(before.toolbar.begin(), before.toolbar.end(), name) != before.toolbar.end()) continue;
+        std::printf("  toolbar button \"%s\", after \"%s\", before \"%s\"\n", name.c_str(),
+                    i > 0 ? after.toolbar[i - 1].c_str() : "(start)",
+                    i + 1 < after.toolbar.size() ? after.toolbar[i + 1].c_str() : "(end)");
+    }
+}
+
+void PrintRegistered(orvhost::Host& host, const Registered& before, const Registered& after) {
+    for (const std::string& name : after.servers) {
+        if (std::find(before.servers.begin(), before.servers.end(), name) == before.servers.end()) {
+            std::printf("  table server \"%s\"\n", name.c_str());
+        }
+    }
+    for (std::size_t i = before.notifications.size(); i < after.notifications.size(); ++i) {
+        const orvhost::NotificationRecord& n = after.notifications[i];
+        std::printf("  event %u: procedure %s\n", n.event, Wrapping(host, n.proc).c_str());
+    }
+    for (std::size_t i = before.pageViewProcs.size(); i < after.pageViewProcs.size(); ++i) {
+        std::printf("  page-view procedure %s\n", Wrapping(host, after.pageViewProcs[i].proc).c_str());
+    }
+    const OpenParamHandlerRecord* first = nullptr;
+    for (const auto& [key, registration] : after.openParams) {
+        if (before.openParams.count(key) != 0) continue;
+        std::optional<std::string> text = host.atomText(key);
+        std::printf("  open-parameter key \"%s\": ", text ? text->c_str() : "?");
+        if (first != nullptr && registration.record == first) {
+            std::puts("the same handler record");
+        } else {
+            std::printf("handler record %p (size %u), handler %s\n", static_cast<void*>(registration.record),
+                        registration.record->size, Wrapping(host, registration.record->handler).c_str());
+        }
+        if (first == nullptr) first = registration.record;
+    }
+    PrintNewButtons(before, after);
+    std::printf("  blocks allocated: %zu (%zu bytes)\n", after.blocks - std::min(after.blocks, before.blocks),
+                after.bytes - std::min(after.bytes, before.bytes));
+}
+
+void PrintTakenBack(orvhost::Host& host, const Registered& before, const Registered& after) {
+    bool any = false;
+    for (const auto& [key, registration] : before.openParams) {
+        if (after.openParams.count(key) != 0) continue;
+        std::optional<std::string> text = host.atomText(key);
+        std::printf("  open-parameter key \"%s\" unregistered\n", text ? text->c_str() : "?");
+        any = true;
+    }
+    for (const std::string& name : before.toolbar) {
+        if (std::find(after.toolbar.begin(), after.toolbar.end(), name) == after.toolbar.end()) {
+            std::printf("  toolbar button \"%s\" taken off\n", name.c_str());
+            any = true;
+        }
+    }
+    if (before.blocks > after.blocks) {
+        std::printf("  blocks freed: %zu (%zu bytes)\n", before.blocks - after.blocks, before.bytes - after.bytes);
+        any = true;
+    }
+    if (!any) std::puts("  nothing");
+    std::printf("left in place: event procedures %zu, page-view procedures %zu, table servers %zu, "
+                "toolbar buttons %zu\n",
+                after.notifications.size(), after.pageViewProcs.size(), after.servers.size(),
+                after.toolbar.size());
+}
+
+// A document of six pages opened with a highlight file as the "xml" open
+// parameter, between initialization and unload, so that the report shows the
+// handler reached and what a document's highlighting keeps.
+constexpr char kSampleFile[] =
+    "<XML>\n<Body>\n<highlights>\n<loc pg=1 pos=0 len=2>\n<loc pg=3 pos=4 len=1>\n</highlights>\n</Body>\n";
+
+std::size_t OpenSampleDocument(orvhost::Host& host) {
+    orvhost::SyntheticDocument pages;
+    for (int page = 0; page < 6; ++page) pages.pages.push_back(orvhost::NumberedWords(40));
+    Document document = host.documents().open(pages);
+    const std::size_t blocks = host.liveBlocks();
+    orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host, document, "xml", kSampleFile);
+    host.views().setActive(opened.view);
+    host.handleEvents();
+    host.toolbar().refresh();
+    if (!opened.handlerCalled) {
+        std::puts("document opened with \"xml\": no handler registered");
+        return 0;
+    }
+    const std::size_t held = host.liveBlocks() - std::min(host.liveBlocks(), blocks);
+    std::printf("document opened with \"xml\": handler result %s, page %d shown, blocks held for its "
+                "highlighting: %zu\n",
+                Answer(opened.result), host.views().pageView(opened.view).page(), held);
+    for (const char* name : {"OrvaKIV:Prev", "OrvaKIV:Next"}) {
+        if (const orvhost::ToolButtonRecord* button = host.toolbar().onToolbar(name)) {
+            std::printf("  button \"%s\": %s\n", name, button->isEnabled ? "enabled" : "disabled");
+        }
+    }
+    return held;
 }
 
 int LoadReport(const std::string& path) {
@@ -73,13 +211,31 @@ int LoadReport(const std::string& path) {
     }
     if (!shook || *shook == 0) return 1;
 
-    std::printf("export phase: result %s\n", Answer(module->exportPhase()));
-    std::printf("initialization phase: result %s\n", Answer(module->initPhase()));
+    const Registered loaded = Snapshot(host);
+    std::optional<Bool16> exported = module->exportPhase();
+    std::printf("export phase: result %s\n", Answer(exported));
+    const Registered afterExport = Snapshot(host);
+    PrintRegistered(host, loaded, afterExport);
+    std::optional<Bool16> initialized;
+    if (exported == kTrue) {
+        initialized = module->initPhase();
+        std::printf("initialization phase: result %s\n", Answer(initialized));
+        PrintRegistered(host, afterExport, Snapshot(host));
+    } else {
+        std::puts("initialization phase: not run, the export phase did not answer 1");
+    }
+    const std::size_t kept = initialized.has_value() ? OpenSampleDocument(host) : 0;
+
+    const Registered beforeUnload = Snapshot(host);
     std::printf("unload phase: result %s\n", Answer(module->unloadPhase()));
+    std::puts("unload took back:");
+    PrintTakenBack(host, beforeUnload, Snapshot(host));
     host.closeModule(module);
-    std::printf("after unload: %zu blocks (%zu bytes) still allocated, %zu failures escaped, "
-                "%zu boundary violations\n",
-                host.liveBlocks(), host.liveBytes(), host.escapedFailures().size(), host.violations().size());
+    const std::size_t leaked = host.liveBlocks() - std::min(host.liveBlocks(), kept);
+    std::printf("after unload: blocks still allocated %zu (kept by design with highlighting still "
+                "registered %zu, leaked %zu), failures escaped %zu, boundary violations %zu\n",
+                host.liveBlocks(), host.liveBlocks() - leaked, leaked, host.escapedFailures().size(),
+                host.violations().size());
     for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
     return 0;
 }

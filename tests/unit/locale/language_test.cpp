@@ -280,6 +280,58 @@ TEST_F(LanguageChoice, APreferenceReaderWithoutMemoryRaisesTwoAndLeavesTheChoice
     EXPECT_EQ(text(12), kGermanNext);
 }
 
+// A failure raised while the preference is read goes on to the caller of the
+// choice, as the reader's own error 2 does, with the reader's context freed
+// on the way (the fixture finds no block left).
+TEST_F(LanguageChoice, AFailureWhileThePreferenceIsReadFreesTheReaderAndLeavesTheChoiceOpen) {
+    host.setLanguage("DEU");
+    host.setPreference("General", "Language", "FRA");
+    ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
+    host.raiseAtEntry("ViewerGetPreferenceText", 0x51);
+    EXPECT_EQ(choose(), std::nullopt);
+    ASSERT_EQ(host.escapedFailures().size(), 1u);
+    EXPECT_EQ(host.escapedFailures()[0], 0x51);
+    EXPECT_EQ(lumiver::gState.languageChosen, 0);
+    EXPECT_EQ(host.liveBlocks(), 0u) << "the preference context is freed";
+    EXPECT_EQ(text(12), kEnglishNext);
+}
+
+// A raise at each viewer call of a choice, one at a time: the failure goes
+// on to the caller with nothing of the preference reader left allocated and
+// the choice still open, or the choice is made as without it. Only a free
+// that the viewer itself failed can leave its block behind.
+TEST_F(LanguageChoice, ARaiseAtAnyCallOfTheChoiceLeavesNothingAllocated) {
+    host.setLanguage("DEU");
+    host.setPreference("General", "Language", "FRA");
+    ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
+    std::uint64_t before = host.callCount();
+    ASSERT_EQ(choose(), std::optional<Bool16>(1));
+    const std::uint64_t calls = host.callCount() - before;
+    ASSERT_GT(calls, 3u);
+    for (std::uint64_t n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls));
+        forgetChoice();
+        before = host.callCount();
+        const std::size_t blocks = host.liveBlocks();
+        host.raiseAtCall(before + n, 0x52);
+        const std::optional<Bool16> chosen = choose();
+        host.stopRaising();
+        if (chosen.has_value()) {
+            EXPECT_EQ(*chosen, 1);
+        } else {
+            EXPECT_EQ(lumiver::gState.languageChosen, 0);
+        }
+        std::string raisedIn;
+        for (const orvhost::CallRecord& call : host.calls()) {
+            if (call.number == before + n) raisedIn = call.entry;
+        }
+        const std::size_t unfreed = raisedIn == "UtilityFree" ? 1 : 0;
+        EXPECT_LE(host.liveBlocks(), blocks + unfreed) << "raised in " << raisedIn;
+    }
+    EXPECT_TRUE(host.violations().empty()) << host.violations()[0];
+    expectedLiveBlocks = host.liveBlocks();  // the text whose free the viewer failed
+}
+
 TEST_F(LanguageChoice, TheCandidateIsBuiltOnlyWhenItFitsTheModulePathBuffer) {
     // The copy is named lumiver.x, so its path is cut one byte before its
     // end, and the candidate is two bytes longer than the copy's path.
