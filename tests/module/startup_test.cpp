@@ -65,6 +65,11 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     ASSERT_EQ(module->initPhase(), std::optional<Bool16>(kTrue));
     const std::size_t toolbarBlocks = host.liveBlocks();
     EXPECT_EQ(toolbarBlocks, 3u) << "the toolbar record and the buttons' two icon bundles";
+#if !defined(_WIN32)
+    // The module's own platform layer reports the icons it loads to the
+    // viewer: two for each button.
+    EXPECT_EQ(host.liveIcons(module->instance()), 4u);
+#endif
 
     // What initialization left registered.
     const std::vector<orvhost::NotificationRecord>& notifications = host.events().notifications();
@@ -131,6 +136,9 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     EXPECT_EQ(host.toolbar().onToolbar("OrvaKIV:Prev") != nullptr, true)
         << "the buttons stay on the toolbar";
     EXPECT_TRUE(host.escapedFailures().empty());
+#if !defined(_WIN32)
+    EXPECT_EQ(host.liveIcons(), 0u) << "both icon bundles destroyed with their icons";
+#endif
     // The toolbar record and both icon bundles are freed; the state still
     // registered is kept, as its client's procedures may be gone.
     expectedLiveBlocks = kBlocksOfATwoPageState;
