@@ -169,8 +169,11 @@ void ORVANNE_CALL HighlightsRemove(DocView view, HighlightList* list) {
         // in its place; the view keeps what the client left.
         if (state == nullptr || state->serial != serial) return;
     }
-    HighlightListFree(state->hitList);
+    // The atom before the list is freed: a failure the viewer raises while
+    // it is asked for then leaves the state with its whole list, never a
+    // state holding a freed list that would be freed again later.
     const Atom kiv = KernelAtomFromString(kStateAtomName);
+    HighlightListFree(state->hitList);
     StateRegistryRemove(view, kiv, kiv);
     HighlightsShowCurrent(view, nullptr, kTrue);
 }

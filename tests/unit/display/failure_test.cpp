@@ -6,6 +6,7 @@
 // way no frame stays pushed and nothing the plug-in allocated is lost.
 #include <functional>
 
+#include "display/navigation.h"
 #include "display_support.h"
 
 namespace lumiver::test {
@@ -43,9 +44,10 @@ protected:
         t.view = host.views().open(document);
         t.record = &host.views().pageView(t.view);
     }
-    void WithState(Trial& t, const std::vector<Hit>& hits, std::uint32_t mode = ModeByPage) {
+    void WithState(Trial& t, const std::vector<Hit>& hits, std::uint32_t mode = ModeByPage,
+                   HostCallback release = nullptr) {
         Fresh(t);
-        ASSERT_EQ(ShowWords(t.view, List(hits)), 1);
+        ASSERT_EQ(ShowWords(t.view, List(hits), 0, nullptr, 2, nullptr, release), 1);
         t.state = HighlightStateLookup(t.view);
         t.state->stepMode = mode;
         t.state->color = ViewerColor{1, 0, {0, 0, kFixedOne, 0}};
@@ -226,6 +228,50 @@ TEST_F(Failures, SettingPassesOnTheFailuresOfItsOwnCallsAndCatchesTheRest) {
                           EXPECT_EQ(t.result, 1);
                           EXPECT_NE(HighlightStateLookup(t.view), nullptr);
                           EXPECT_EQ(HighlightStateGetList(t.view)->totalHits, t.list->totalHits);
+                      }});
+        if (HasFailure()) return;
+    }
+}
+
+// A release procedure that takes no notice of what it hears.
+void ORVANNE_CALL IgnoreRelease(DocView, HighlightList*, std::uintptr_t) {}
+
+// Removing the highlighting: the failures of its own calls go on to the
+// caller, those inside the redraw's frame are caught. Either way the view
+// keeps its state with the whole list, or has none; a state still held
+// whose list is freed would have that list freed again when the view goes.
+TEST_F(Failures, RemovingNeverLeavesTheViewAStateWhoseListIsFreed) {
+    const struct {
+        const char* name;
+        HostCallback release;
+    } cases[] = {
+        {"with a release procedure", reinterpret_cast<HostCallback>(&IgnoreRelease)},
+        {"without one", nullptr},
+    };
+    for (const auto& c : cases) {
+        RunEveryCall({c.name,
+                      [&](Trial& t) {
+                          WithState(t, {{2, 0, 1}, {5, 3, 1}}, ModeByPage, c.release);
+                      },
+                      [&](Trial& t) {
+                          t.finished =
+                              orvhost::CallPluginVoid(&HighlightsRemove, t.view, t.state->hitList);
+                          // Read from the registry itself: a lookup would be a
+                          // viewer call of the run.
+                          for (StateRegistryEntry* e = gState.stateRegistry; e != nullptr;
+                               e = e->next) {
+                              if (e->key != t.view) continue;
+                              const auto* held = static_cast<const HighlightState*>(e->data);
+                              if (host.isLiveBlock(held->hitList)) break;
+                              ADD_FAILURE() << "the view's state holds a list that is freed";
+                              // Dropped without its list, so the clean-up does
+                              // not free it a second time.
+                              StateRegistryRemove(e->key, e->keyAtom1, e->keyAtom2);
+                              break;
+                          }
+                      },
+                      [&](const Trial& t) {
+                          EXPECT_EQ(StatesOf(t.view), 0u) << "removed before the redraw";
                       }});
         if (HasFailure()) return;
     }
