@@ -114,7 +114,8 @@ TEST_F(Show, TheViewsOwnListShownAgainIsCopiedBeforeTheOldStateFreesIt) {
     // another colour and word-finder version: that list is the old state's,
     // which this show discards and frees.
     const std::vector<Hit> hits = {{2, 5, 1}, {2, 9, 2}, {6, 0, 1}};
-    ASSERT_EQ(ShowWords(view, List(hits, 0xC3), 0, nullptr, 2, nullptr, Callback(&RecordRelease)), 1);
+    ASSERT_EQ(ShowWords(view, List(hits, 0xC3), 0, nullptr, 2, nullptr, Callback(&RecordRelease)),
+              1);
     HighlightList* own = HighlightStateGetList(view);
     const std::size_t blocks = host.liveBlocks();
     const ViewerColor green{1, 0, {0, kFixedOne, 0, 0}};
