@@ -140,6 +140,26 @@ TEST_F(Show, TheViewsOwnListShownAgainIsCopiedBeforeTheOldStateFreesIt) {
     EXPECT_EQ(TextOf(pageView.invalidated()[1].selection), "p2w6 p2w10 p2w11");
 }
 
+TEST_F(Show, TheViewsOwnListThatCannotBeCopiedStillHasTheOldStateDiscarded) {
+    const std::size_t blocks = host.liveBlocks();
+    ASSERT_EQ(ShowWords(view, List({{2, 5, 1}, {6, 0, 1}}), 0, nullptr, 2, nullptr,
+                        Callback(&RecordRelease)),
+              1);
+    HighlightList* own = HighlightStateGetList(view);
+    const std::size_t listBlocks = host.liveBlocks();
+    const std::uint64_t mark = host.callCount();
+    // The copy's record is the first block this show asks for.
+    host.failAllocation(1);
+    EXPECT_EQ(ShowWords(view, own), 0);
+    host.stopFailingAllocations();
+    EXPECT_EQ(gReleases.size(), 1u);
+    EXPECT_NE(FreedAt(own, mark), 0u);
+    EXPECT_EQ(StatesOf(view), 0u);
+    EXPECT_LT(host.liveBlocks(), listBlocks) << "the old state's blocks went";
+    FreeLists();
+    EXPECT_EQ(host.liveBlocks(), blocks) << "nothing of the failed show is left";
+}
+
 TEST_F(Show, AStateWithoutAReleaseProcedureIsDiscardedWithoutACall) {
     ASSERT_EQ(ShowWords(view, List({{1, 0, 1}})), 1);
     HighlightList* oldCopy = HighlightStateGetList(view);
