@@ -233,15 +233,21 @@ Bool16 HighlightsSet(DocView view, const HighlightList* list, std::uint32_t unit
     if (list == nullptr) return kFalse;
     PageView pageView = ViewerGetPageView(view);
     const Atom kiv = KernelAtomFromString(kStateAtomName);
-    // Until the view has no state: a release procedure may have shown
-    // another list on it, which goes the same way.
-    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
-
     // The registry keeps a byte copy of this record, padding included, so
     // every byte is zero before the fields are set.
     HighlightState fresh;
     std::memset(&fresh, 0, sizeof fresh);
-    fresh.hitList = HighlightListCopy(list);
+    // A client may show the view's own list again (the one
+    // HighlightStateGetList gives): the discard below frees it, so it is
+    // copied first. Any other list is copied once the old state is gone.
+    const HighlightState* current = HighlightStateLookup(view);
+    const bool ownList = current != nullptr && current->hitList == list;
+    if (ownList) fresh.hitList = HighlightListCopy(list);
+    // Until the view has no state: a release procedure may have shown
+    // another list on it, which goes the same way.
+    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
+
+    if (!ownList) fresh.hitList = HighlightListCopy(list);
     // A state without a list must never be stored, and a list that no state
     // holds must not be left behind.
     if (fresh.hitList == nullptr) return kFalse;

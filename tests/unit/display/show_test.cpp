@@ -109,6 +109,57 @@ TEST_F(Show, ASecondShowReleasesTheOldCopyOnceBeforeFreeingItAndKeepsOneState) {
     EXPECT_EQ(TextOf(pageView.invalidated()[1].selection), "p7w2");
 }
 
+TEST_F(Show, TheViewsOwnListShownAgainIsCopiedBeforeTheOldStateFreesIt) {
+    // A client shows the list HighlightStateGetList gives it once more, in
+    // another colour and word-finder version: that list is the old state's,
+    // which this show discards and frees.
+    const std::vector<Hit> hits = {{2, 5, 1}, {2, 9, 2}, {6, 0, 1}};
+    ASSERT_EQ(ShowWords(view, List(hits, 0xC3), 0, nullptr, 2, nullptr, Callback(&RecordRelease)),
+              1);
+    HighlightList* own = HighlightStateGetList(view);
+    const std::size_t blocks = host.liveBlocks();
+    const ViewerColor green{1, 0, {0, kFixedOne, 0, 0}};
+    pageView.clearRecord();
+    const std::uint64_t mark = host.callCount();
+
+    ASSERT_EQ(ShowWords(view, own, 0, &green, 1, nullptr, Callback(&RecordRelease)), 1);
+
+    ASSERT_EQ(gReleases.size(), 1u);
+    EXPECT_EQ(gReleases[0].list, own);
+    EXPECT_EQ(gReleases[0].totalHits, 3u) << "the list is intact while its client hears of it";
+    EXPECT_NE(FreedAt(own, mark), 0u) << "the old copy went with its state";
+    EXPECT_EQ(StatesOf(view), 1u);
+    const HighlightState* state = HighlightStateLookup(view);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(ReadHits(state->hitList), hits);
+    EXPECT_EQ(state->hitList->clientData, 0xC3u);
+    EXPECT_EQ(state->wordFinderVersion, 1);
+    EXPECT_EQ(std::memcmp(&state->color, &green, sizeof(ViewerColor)), 0);
+    EXPECT_EQ(host.liveBlocks(), blocks) << "one state's blocks for the other's";
+    ASSERT_EQ(pageView.invalidated().size(), 2u) << "the old highlight off, the new one on";
+    EXPECT_EQ(TextOf(pageView.invalidated()[1].selection), "p2w6 p2w10 p2w11");
+}
+
+TEST_F(Show, TheViewsOwnListThatCannotBeCopiedStillHasTheOldStateDiscarded) {
+    const std::size_t blocks = host.liveBlocks();
+    ASSERT_EQ(ShowWords(view, List({{2, 5, 1}, {6, 0, 1}}), 0, nullptr, 2, nullptr,
+                        Callback(&RecordRelease)),
+              1);
+    HighlightList* own = HighlightStateGetList(view);
+    const std::size_t listBlocks = host.liveBlocks();
+    const std::uint64_t mark = host.callCount();
+    // The copy's record is the first block this show asks for.
+    host.failAllocation(1);
+    EXPECT_EQ(ShowWords(view, own), 0);
+    host.stopFailingAllocations();
+    EXPECT_EQ(gReleases.size(), 1u);
+    EXPECT_NE(FreedAt(own, mark), 0u);
+    EXPECT_EQ(StatesOf(view), 0u);
+    EXPECT_LT(host.liveBlocks(), listBlocks) << "the old state's blocks went";
+    FreeLists();
+    EXPECT_EQ(host.liveBlocks(), blocks) << "nothing of the failed show is left";
+}
+
 TEST_F(Show, AStateWithoutAReleaseProcedureIsDiscardedWithoutACall) {
     ASSERT_EQ(ShowWords(view, List({{1, 0, 1}})), 1);
     HighlightList* oldCopy = HighlightStateGetList(view);
