@@ -25,6 +25,18 @@ std::string Quoted(const std::string& argument) {
     return out + "'";
 }
 
+std::filesystem::path ProcessFolder() {
+    return std::filesystem::temp_directory_path() / ("lumiver-pdf-" + std::to_string(lumiver_test::ProcessId()));
+}
+
+// The files of a run are gone when it ends.
+class RemoveFilesAtEnd : public ::testing::Environment {
+public:
+    void TearDown() override { std::filesystem::remove_all(ProcessFolder()); }
+};
+const ::testing::Environment* const kRemoveFilesAtEnd =
+    ::testing::AddGlobalTestEnvironment(new RemoveFilesAtEnd);
+
 }  // namespace
 
 std::string TestFolder() {
@@ -33,8 +45,7 @@ std::string TestFolder() {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("lumiver-pdf-" + std::to_string(lumiver_test::ProcessId())) / name;
+    const std::filesystem::path folder = ProcessFolder() / name;
     static std::string made;
     if (made != folder.string()) {
         std::filesystem::remove_all(folder);
