@@ -11,7 +11,7 @@
 #include <limits>
 #include <system_error>
 
-#include "host/utf16.h"
+#include "host/model/utf16.h"
 
 namespace orvhost {
 namespace {
@@ -42,8 +42,13 @@ FixedRect ToPageSpace(const poppler::rectf& box, double pageHeight) {
     return {ToFixed(left), ToFixed(pageHeight - bottom), ToFixed(right), ToFixed(pageHeight - top)};
 }
 
-bool Turned(poppler::page::orientation_enum orientation) {
-    return orientation == poppler::page::landscape || orientation == poppler::page::seascape;
+int Rotation(poppler::page::orientation_enum orientation) {
+    switch (orientation) {
+        case poppler::page::landscape: return 90;
+        case poppler::page::upside_down: return 180;
+        case poppler::page::seascape: return 270;
+        default: return 0;
+    }
 }
 
 // Why the file at `path` cannot be a PDF document, or nothing when it may be.
@@ -100,28 +105,21 @@ const poppler::page& PdfDocument::popplerPage(std::int32_t number) const {
     return *pages_.at(static_cast<std::size_t>(number));
 }
 
-int PdfDocument::rotation(std::int32_t number) const {
-    switch (popplerPage(number).orientation()) {
-        case poppler::page::landscape: return 90;
-        case poppler::page::upside_down: return 180;
-        case poppler::page::seascape: return 270;
-        default: return 0;
-    }
-}
-
 const PageLayout& PdfDocument::page(std::int32_t number) const {
     std::optional<PageLayout>& cached = layouts_.at(static_cast<std::size_t>(number));
     if (cached) return *cached;
 
     const poppler::page& source = popplerPage(number);
     const poppler::rectf crop = source.page_rect(poppler::crop_box);
-    const bool turned = Turned(source.orientation());
+    const int rotation = Rotation(source.orientation());
+    const bool turned = rotation == 90 || rotation == 270;
     const double width = turned ? crop.height() : crop.width();
     const double height = turned ? crop.width() : crop.height();
 
     PageLayout layout;
     layout.width = ToFixed(width);
     layout.height = ToFixed(height);
+    layout.rotation = rotation;
     for (const poppler::text_box& box : source.text_list()) {
         const poppler::ustring text = box.text();
         if (text.empty()) continue;

@@ -2,7 +2,8 @@
 // builds only), read with poppler.
 //
 // Pages are numbered from 0. A page's size is its crop box as shown, that is
-// with width and height exchanged for a page turned a quarter; its words are
+// with width and height exchanged for a page turned a quarter, and its
+// rotation is the page's own (clockwise, as shown); its words are
 // the page's text boxes in poppler's reading order, and every character (a
 // UTF-16 code unit of a word's text) has the box poppler gives its glyph, in
 // page space (16.16 points, y up, origin at the bottom left of the page as
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/documents.h"
+#include "host/model/documents.h"
 
 namespace poppler {
 class document;
@@ -34,8 +35,6 @@ public:
 
     std::int32_t pageCount() const override;
     const PageLayout& page(std::int32_t number) const override;
-    // The page's rotation as shown, clockwise: 0, 90, 180 or 270 degrees.
-    int rotation(std::int32_t number) const;
 
     // Poppler's page, for pictures of it; owned by the document.
     const poppler::page& popplerPage(std::int32_t number) const;

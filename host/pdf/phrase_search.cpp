@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "host/utf16.h"
+#include "host/model/utf16.h"
 
 namespace orvhost {
 namespace {

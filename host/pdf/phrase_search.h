@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/documents.h"
+#include "host/model/documents.h"
 
 namespace orvhost {
 

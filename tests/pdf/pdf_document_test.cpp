@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "host/pdf/pdf_document.h"
-#include "host/utf16.h"
+#include "host/model/utf16.h"
 #include "lumiver_test.h"
 #include "pdf_support.h"
 #include "raw_pdf.h"
@@ -52,7 +52,7 @@ TEST(PdfDocument, ReadsEveryPagesWordsInOrderWithABoxPerCharacter) {
         SCOPED_TRACE("page " + std::to_string(number));
         EXPECT_EQ(page.width, 612 * kFixedOne);
         EXPECT_EQ(page.height, 792 * kFixedOne);
-        EXPECT_EQ(document->rotation(number), 0);
+        EXPECT_EQ(page.rotation, 0);
         EXPECT_EQ(WordsOf(page), expected[static_cast<std::size_t>(number)]);
         for (const orvhost::WordLayout& word : page.words) {
             EXPECT_EQ(word.chars.size(), orvhost::Utf16FromUtf8(word.text).size()) << word.text;
@@ -88,7 +88,7 @@ TEST(PdfDocument, GivesTurnedAndCroppedPagesTheirSizeAsShown) {
         const orvhost::PageLayout& page = document->page(0);
         EXPECT_EQ(page.width, c.width * kFixedOne);
         EXPECT_EQ(page.height, c.height * kFixedOne);
-        EXPECT_EQ(document->rotation(0), c.rotation);
+        EXPECT_EQ(page.rotation, c.rotation);
         EXPECT_EQ(WordsOf(page), c.words);
         for (const orvhost::WordLayout& word : page.words) {
             for (const FixedRect& box : word.chars) EXPECT_TRUE(Inside(box, page)) << word.text;

@@ -2,7 +2,7 @@
 // the words written together.
 #include <gtest/gtest.h>
 
-#include "host/documents.h"
+#include "host/model/documents.h"
 #include "host/pdf/phrase_search.h"
 
 namespace {

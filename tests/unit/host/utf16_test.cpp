@@ -1,7 +1,7 @@
 // The document model's text: UTF-8 word texts counted in UTF-16 code units.
 #include <gtest/gtest.h>
 
-#include "host/utf16.h"
+#include "host/model/utf16.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/utf16.h"
+#include "host/model/utf16.h"
 
 namespace orvhost {
 namespace {
