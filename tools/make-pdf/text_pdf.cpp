@@ -75,18 +75,19 @@ std::vector<std::string> ExampleText() {
     return {
         "Lumiver shows search hits in PDF documents.\n"
         "A search engine finds the words a user asked for and writes a highlight file:\n"
-        "the page, position and length of every hit, counted in words or in characters,\n"
-        "with a colour and whether to scroll to the first hit.\n"
-        "The viewer opens the document with that file, and the plug-in draws each\n"
-        "highlight over the text of its page.",
+        "the page, position and length of the search hits it found, counted in words\n"
+        "or in characters, with a colour and whether to scroll to the first of them.\n"
+        "The viewer opens the document with that file, and the plug-in draws the\n"
+        "search hits of a page in the highlight colour over its text.",
         "Stepping through search hits\n"
         "Two toolbar buttons, Prev and Next, move from one highlight to the next,\n"
         "page by page or hit by hit. Whenever the viewer shows a page with hits,\n"
         "those hits become current and are drawn in the highlight colour.",
         "Serving other plug-ins\n"
-        "Other plug-ins build hit lists of their own and show them through the\n"
-        "table the plug-in publishes. They read and set the current highlight,\n"
-        "the colour and the stepping mode, and hear about every step.",
+        "Other plug-ins build lists of search hits of their own and show them through\n"
+        "the table the plug-in publishes. They read and set the current highlight,\n"
+        "the colour and the stepping mode, and hear about every step through the\n"
+        "search hits they showed.",
     };
 }
 
