@@ -22,6 +22,20 @@ struct FindOptions {
 };
 int Find(const FindOptions& options);
 
+struct OpenOptions {
+    std::string document;
+    std::string highlights;  // a file, or "-" for standard input
+    std::string module;      // the plug-in module
+    std::string key = "xml";      // or "orvakiv"
+    std::string answer = "yes";   // to the viewer's word-finder question, or "no"
+    std::vector<std::string> presses;  // "prev" or "next", in order
+    bool shift = false;                // modifier bit 0 held for every press
+    bool json = false;
+    std::string pictures;  // a folder for PNG pictures, or empty for none
+    double dpi = 100;
+};
+int Open(const OpenOptions& options);
+
 // One line on standard error: "lumiver-view: <what>".
 void ReportBadInput(const std::string& what);
 

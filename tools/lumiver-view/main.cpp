@@ -4,6 +4,10 @@
 //   lumiver-view load <module>    load the module as the viewer does, run its
 //                                 phases, open a document with a highlight
 //                                 file, unload it; print the load report
+//   lumiver-view open <pdf> <highlights>
+//                                 the main job: open the PDF with the
+//                                 highlight file, report what the plug-in
+//                                 highlighted (native builds)
 //   lumiver-view find <pdf> <phrase>
 //                                 print a highlight file of the phrase's
 //                                 occurrences (native builds)
@@ -269,6 +273,32 @@ int main(int argc, char** argv) {
     findCommand->add_option("--key", find.key,
                             "print the open parameter for this key (KEY=file on one line) instead of the file")
         ->check(CLI::IsMember({"xml", "orvakiv"}));
+
+    lumiver_view::OpenOptions open;
+    open.module = LUMIVER_BUILT_MODULE;
+    CLI::App* openCommand = app.add_subcommand(
+        "open", "Open a PDF document with a highlight file as the open parameter, the plug-in loaded; "
+                "press Prev and Next on request; report what the plug-in highlighted.");
+    openCommand->add_option("document", open.document, "the PDF document")->required();
+    openCommand->add_option("highlights", open.highlights, "the highlight file, or - for standard input")
+        ->required();
+    openCommand->add_option("--module", open.module, "the plug-in module")->capture_default_str();
+    openCommand->add_option("--key", open.key, "the open parameter's key")
+        ->check(CLI::IsMember({"xml", "orvakiv"}))
+        ->capture_default_str();
+    openCommand->add_option("--answer", open.answer,
+                            "the user's answer when the viewer asks whether to show the highlights anyway")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->capture_default_str();
+    openCommand->add_option("--press", open.presses, "press the button Prev or Next (repeat for more)")
+        ->check(CLI::IsMember({"prev", "next"}));
+    openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
+    openCommand->add_flag("--json", open.json, "print the report as one JSON object");
+    openCommand->add_option("--png", open.pictures,
+                            "write a picture of the page shown, at the start and after each press, into this folder");
+    openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
+        ->check(CLI::Range(10.0, 600.0))
+        ->capture_default_str();
 #endif
 
     try {
@@ -279,6 +309,7 @@ int main(int argc, char** argv) {
     }
 #if defined(LUMIVER_VIEW_PDF)
     if (*findCommand) return lumiver_view::Find(find);
+    if (*openCommand) return lumiver_view::Open(open);
 #endif
     return LoadReport(modulePath);
 }

@@ -7,7 +7,8 @@
 namespace lumiver_view {
 namespace {
 
-using nlohmann::json;
+// Fields in the order a person reads them.
+using json = nlohmann::ordered_json;
 
 json PositionJson(const std::optional<ReportPosition>& position) {
     if (!position) return nullptr;
@@ -40,6 +41,7 @@ void PrintJson(const OpenReport& report) {
         const ReportStep& step = report.steps[i];
         presses.push_back({{"press", step.press},
                            {"shift", step.shift},
+                           {"pressed", step.pressed},
                            {"current", PositionJson(step.current)},
                            {"buttons", ButtonsJson(step.buttons)},
                            {"pageShown", step.pageShown}});
@@ -70,6 +72,8 @@ void PrintJson(const OpenReport& report) {
                                             {"no", report.question->no}}
                                      : json(nullptr)},
         {"pictures", pictures},
+        {"escapedFailures", report.escapedFailures},
+        {"violations", report.violations},
     };
     // Texts come from the document; a byte that is not UTF-8 is replaced
     // rather than ending the report.
@@ -101,11 +105,19 @@ void PrintText(const OpenReport& report) {
         }
     }
     for (const ReportStep& step : report.steps) {
-        const std::string label = step.press.empty() ? "start" : "pressed " + step.press + (step.shift ? " with shift" : "");
+        std::string label = "start";
+        if (!step.press.empty()) {
+            label = (step.pressed ? "pressed " : "could not press (disabled) ") + step.press +
+                    (step.shift ? " with shift" : "");
+        }
         std::printf("%s: showing page %d, current %s, prev %s, next %s\n", label.c_str(), step.pageShown,
                     PositionText(step.current).c_str(), OnOff(step.buttons.prev), OnOff(step.buttons.next));
         if (!step.picture.empty()) std::printf("  picture: %s\n", step.picture.c_str());
     }
+    if (report.escapedFailures != 0) {
+        std::printf("failures that escaped the plug-in: %zu\n", report.escapedFailures);
+    }
+    for (const std::string& violation : report.violations) std::printf("violation: %s\n", violation.c_str());
 }
 
 }  // namespace lumiver_view

@@ -40,6 +40,7 @@ struct ReportQuestion {
 struct ReportStep {
     std::string press;  // "" for the start, else "prev" or "next"
     bool shift = false;
+    bool pressed = false;  // the viewer let the user press it: on the toolbar and enabled
     std::optional<ReportPosition> current;  // nothing without highlighting
     ReportButtons buttons;
     std::int32_t pageShown = 0;
@@ -61,6 +62,11 @@ struct OpenReport {
     std::vector<ReportPage> pages;
     std::optional<ReportQuestion> question;  // the viewer's question, when it was put
     std::vector<ReportStep> steps;           // the start, then one per press
+    // What went wrong at the boundary over the whole run, unload included:
+    // failures that escaped the plug-in into the viewer's own frame, and
+    // misuses of the viewer the reference viewer noticed.
+    std::size_t escapedFailures = 0;
+    std::vector<std::string> violations;
 };
 
 void PrintText(const OpenReport& report);
