@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/model/utf16.h"
+
 namespace orvhost {
 namespace {
 
@@ -41,7 +43,7 @@ std::unique_ptr<DocumentSource> LayOutSynthetic(const SyntheticDocument& d) {
         std::int32_t column = 0;
         std::int32_t line = 0;
         while (words >> word) {
-            const auto length = static_cast<std::int32_t>(word.size());
+            const auto length = static_cast<std::int32_t>(Utf16FromUtf8(word).size());
             if (column > 0 && column + length > columns) {
                 ++line;
                 column = 0;
@@ -82,18 +84,20 @@ std::string Selection::text() const {
         }
         return out;
     }
+    // Characters are UTF-16 code units of the words' UTF-8 texts.
+    std::u16string units;
     std::uint32_t index = 0;
     auto next = selected.begin();
     for (const WordLayout& word : layout.words) {
-        for (char c : word.text) {
+        for (char16_t code : Utf16FromUtf8(word.text)) {
             if (next != selected.end() && *next == index) {
-                out += c;
+                units += code;
                 ++next;
             }
             ++index;
         }
     }
-    return out;
+    return Utf8FromUtf16(units);
 }
 
 // ---- Documents ------------------------------------------------------------------

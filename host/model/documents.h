@@ -6,7 +6,7 @@
 //
 // Where the content comes from is one interface, DocumentSource. Synthetic
 // documents, which tests describe in a few lines, lay their words out on a
-// grid; a source that reads real files can stand beside them.
+// grid; real PDF files are read with poppler (host/pdf/, native builds).
 #pragma once
 
 #include <cstdint>
@@ -33,14 +33,17 @@ inline constexpr ErrorCode kErrorNoSuchPage = 0x5047;
 // cannot make.
 inline constexpr ErrorCode kErrorNoWordFinder = 0x5746;
 
+// A page's characters are the UTF-16 code units of its words' texts, one
+// word after another with nothing between them.
 struct WordLayout {
-    std::string text;
-    std::vector<FixedRect> chars;  // one box per character of text
+    std::string text;              // UTF-8
+    std::vector<FixedRect> chars;  // one box per character (UTF-16 code unit) of text
 };
 
 struct PageLayout {
-    Fixed width = 0;
+    Fixed width = 0;  // as the page is shown
     Fixed height = 0;
+    int rotation = 0;  // clockwise, as shown: 0, 90, 180 or 270
     std::vector<WordLayout> words;  // in reading order
 };
 

@@ -1,9 +1,18 @@
 // lumiver-view: runs a plug-in module in the reference viewer and reports
-// what it did.
+// what it did (`lumiver-view --help` lists the commands).
 //
 //   lumiver-view load <module>    load the module as the viewer does, run its
 //                                 phases, open a document with a highlight
 //                                 file, unload it; print the load report
+//   lumiver-view open <pdf> <highlights>
+//                                 the main job: open the PDF with the
+//                                 highlight file, report what the plug-in
+//                                 highlighted (native builds)
+//   lumiver-view find <pdf> <phrase>
+//                                 print a highlight file of the phrase's
+//                                 occurrences (native builds)
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "host/host.h"
 #include "host/model/documents.h"
 #include "host/model/events.h"
@@ -22,10 +32,6 @@
 namespace {
 
 using namespace orvanne;
-
-void PrintUsage() {
-    std::fputs("usage: lumiver-view load <module>\n", stderr);
-}
 
 const char* Answer(const std::optional<Bool16>& result) {
     if (!result) return "failure escaped";
@@ -243,7 +249,67 @@ int LoadReport(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "load") == 0) return LoadReport(argv[2]);
-    PrintUsage();
-    return 2;
+    CLI::App app{"Runs a plug-in module in the reference viewer and reports what it did."};
+    app.require_subcommand(1);
+
+    std::string modulePath;
+    CLI::App* load = app.add_subcommand(
+        "load", "Load a module as the viewer does, run its phases, unload it; print the load report.");
+    load->add_option("module", modulePath, "the plug-in module")->required();
+
+#if defined(LUMIVER_VIEW_PDF)
+    lumiver_view::FindOptions find;
+    CLI::App* findCommand = app.add_subcommand(
+        "find", "Print a highlight file of every occurrence of a phrase in a PDF document, counted "
+                "as the viewer counts (case does not count).");
+    findCommand->add_option("document", find.document, "the PDF document")->required();
+    findCommand->add_option("phrase", find.phrase, "the words to find")->required();
+    findCommand->add_option("--units", find.units, "count hits in characters or in words")
+        ->check(CLI::IsMember({"characters", "words"}))
+        ->capture_default_str();
+    findCommand->add_option("--color", find.color, "the hits' colour, six hexadecimal digits (RRGGBB)");
+    findCommand->add_option("--mode", find.mode, "active: scroll to the first hits")
+        ->check(CLI::IsMember({"active"}));
+    findCommand->add_option("--key", find.key,
+                            "print the open parameter for this key (KEY=file on one line) instead of the file")
+        ->check(CLI::IsMember({"xml", "orvakiv"}));
+
+    lumiver_view::OpenOptions open;
+    open.module = LUMIVER_BUILT_MODULE;
+    CLI::App* openCommand = app.add_subcommand(
+        "open", "Open a PDF document with a highlight file as the open parameter, the plug-in loaded; "
+                "press Prev and Next on request; report what the plug-in highlighted.");
+    openCommand->add_option("document", open.document, "the PDF document")->required();
+    openCommand->add_option("highlights", open.highlights, "the highlight file, or - for standard input")
+        ->required();
+    openCommand->add_option("--module", open.module, "the plug-in module")->capture_default_str();
+    openCommand->add_option("--key", open.key, "the open parameter's key")
+        ->check(CLI::IsMember({"xml", "orvakiv"}))
+        ->capture_default_str();
+    openCommand->add_option("--answer", open.answer,
+                            "the user's answer when the viewer asks whether to show the highlights anyway")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->capture_default_str();
+    openCommand->add_option("--press", open.presses, "press the button Prev or Next (repeat for more)")
+        ->check(CLI::IsMember({"prev", "next"}));
+    openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
+    openCommand->add_flag("--json", open.json, "print the report as one JSON object");
+    openCommand->add_option("--png", open.pictures,
+                            "write a picture of the page shown, at the start and after each press, into this folder");
+    openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
+        ->check(CLI::Range(10.0, 600.0))
+        ->capture_default_str();
+#endif
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? lumiver_view::kExitDone : lumiver_view::kExitBadInput;
+    }
+#if defined(LUMIVER_VIEW_PDF)
+    if (*findCommand) return lumiver_view::Find(find);
+    if (*openCommand) return lumiver_view::Open(open);
+#endif
+    return LoadReport(modulePath);
 }

@@ -118,6 +118,34 @@ TEST_F(Model, SelectsRangesClippedToThePage) {
     }
 }
 
+TEST_F(Model, CountsCharactersInUtf16CodeUnits) {
+    // "é" is one code unit and two bytes; the magnifier beyond the BMP is a
+    // pair of code units, so it takes two cells.
+    Document text = host.documents().open(
+        orvhost::SyntheticDocument{.pages = {"caf\xC3\xA9 \xF0\x9F\x94\x8Dx"}});
+    std::optional<Page> acquired = orvhost::CallPlugin(&DocModelAcquirePage, text, 0);
+    ASSERT_TRUE(acquired.has_value());
+    const orvhost::PageLayout& layout = host.documents().get(text).source().page(0);
+    EXPECT_EQ(layout.words[0].chars.size(), 4u);
+    EXPECT_EQ(layout.words[1].chars.size(), 3u);
+    const struct {
+        HitRange range;
+        const char* text;
+    } cases[] = {
+        {{3, 1}, "\xC3\xA9"},
+        {{2, 5}, "f\xC3\xA9\xF0\x9F\x94\x8Dx"},
+        // Half a pair selected is no character of its own.
+        {{4, 1}, "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        TextSelection made = DocModelCreateCharSelection(*acquired, &c.range, 1);
+        const orvhost::Selection* selection = host.documents().findSelection(made);
+        ASSERT_NE(selection, nullptr);
+        EXPECT_EQ(selection->text(), c.text) << c.range.position;
+    }
+    DocModelReleasePage(*acquired);
+}
+
 TEST_F(Model, BoundsAreLeftBottomRightTopOfTheSelectedBoxes) {
     // "abc" on the first line, "de" below it.
     const HitRange ranges[] = {{0, 2}};

@@ -1,0 +1,72 @@
+#include "host/pdf/page_picture.h"
+
+#include <cairo.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+
+#include <algorithm>
+
+namespace orvhost {
+namespace {
+
+double Points(Fixed value) { return static_cast<double>(value) / kFixedOne; }
+
+std::uint8_t Component(Fixed value) {
+    const double unit = std::clamp(Points(value), 0.0, 1.0);
+    return static_cast<std::uint8_t>(unit * 255.0 + 0.5);
+}
+
+}  // namespace
+
+void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+    *red = Component(color.values[0]);
+    *green = Component(color.values[1]);
+    *blue = Component(color.values[2]);
+}
+
+bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
+                      const std::vector<PaintedSelection>& selections, const std::string& path,
+                      std::string* error) {
+    poppler::page_renderer renderer;
+    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+    renderer.set_image_format(poppler::image::format_argb32);
+    poppler::image image = renderer.render_page(&document.popplerPage(number), dpi, dpi);
+    if (!image.is_valid()) {
+        *error = "the page cannot be rendered";
+        return false;
+    }
+    // Poppler's 32-bit pixels are cairo's: native-endian ARGB, opaque paper.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(image.data()), CAIRO_FORMAT_ARGB32, image.width(),
+        image.height(), image.bytes_per_row());
+    cairo_t* cr = cairo_create(surface);
+    const double scale = dpi / 72.0;
+    const double pageHeight = Points(document.page(number).height);
+    for (const PaintedSelection& selection : selections) {
+        cairo_set_source_rgba(cr, selection.red / 255.0, selection.green / 255.0, selection.blue / 255.0,
+                              kHighlightOpacity);
+        // One path for all boxes, filled once with the non-zero rule, so that
+        // overlapping character boxes are not painted twice.
+        for (const FixedRect& box : selection.boxes) {
+            const double left = Points(std::min(box.x0, box.x1)) * scale;
+            const double right = Points(std::max(box.x0, box.x1)) * scale;
+            const double top = (pageHeight - Points(std::max(box.y0, box.y1))) * scale;
+            const double bottom = (pageHeight - Points(std::min(box.y0, box.y1))) * scale;
+            cairo_rectangle(cr, left, top, right - left, bottom - top);
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        *error = std::string("cannot write ") + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvhost

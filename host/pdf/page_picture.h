@@ -1,0 +1,34 @@
+// Pictures of PDF pages as a user of the viewer sees them: poppler renders
+// the page, and every selection the plug-in had drawn is painted over it in
+// the colour it was drawn in, translucently, so the text shows through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/pdf/pdf_document.h"
+
+namespace orvhost {
+
+struct PaintedSelection {
+    std::vector<FixedRect> boxes;  // page space
+    std::uint8_t red = 0, green = 0, blue = 0;
+};
+
+// How much of a selection's colour covers the page under it.
+inline constexpr double kHighlightOpacity = 0.4;
+
+// The colour a selection is painted in: each of the first three values of a
+// colour of space 1, 0 to 1.0 (16.16), as 0 to 255; values outside that range
+// are held at its ends.
+void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
+
+// Renders page `number` at `dpi` dots per inch with the selections painted
+// over it and writes it to `path` as a PNG file; false with the reason in
+// `error` when it cannot.
+bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
+                      const std::vector<PaintedSelection>& selections, const std::string& path,
+                      std::string* error);
+
+}  // namespace orvhost

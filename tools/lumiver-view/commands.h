@@ -1,0 +1,42 @@
+// The commands of lumiver-view. Each returns the program's exit status: 0 done,
+// 1 the module did not get through its load, 2 an input that cannot be used
+// (reported in one line on standard error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumiver_view {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitModuleFailed = 1;
+inline constexpr int kExitBadInput = 2;
+
+struct FindOptions {
+    std::string document;
+    std::string phrase;
+    std::string units = "characters";  // or "words"
+    std::string color;                 // six hexadecimal digits, or empty for the viewer's default
+    std::string mode;                  // "active" or empty
+    std::string key;                   // "xml" or "orvakiv": print the open parameter; empty: the file
+};
+int Find(const FindOptions& options);
+
+struct OpenOptions {
+    std::string document;
+    std::string highlights;  // a file, or "-" for standard input
+    std::string module;      // the plug-in module
+    std::string key = "xml";      // or "orvakiv"
+    std::string answer = "yes";   // to the viewer's word-finder question, or "no"
+    std::vector<std::string> presses;  // "prev" or "next", in order
+    bool shift = false;                // modifier bit 0 held for every press
+    bool json = false;
+    std::string pictures;  // a folder for PNG pictures, or empty for none
+    double dpi = 100;
+};
+int Open(const OpenOptions& options);
+
+// One line on standard error: "lumiver-view: <what>".
+void ReportBadInput(const std::string& what);
+
+}  // namespace lumiver_view

@@ -1,0 +1,123 @@
+#include "open_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace lumiver_view {
+namespace {
+
+// Fields in the order a person reads them.
+using json = nlohmann::ordered_json;
+
+json PositionJson(const std::optional<ReportPosition>& position) {
+    if (!position) return nullptr;
+    return {{"entry", position->entry}, {"hit", position->hit}, {"page", position->page}};
+}
+
+json ButtonsJson(const ReportButtons& buttons) { return {{"prev", buttons.prev}, {"next", buttons.next}}; }
+
+std::string PositionText(const std::optional<ReportPosition>& position) {
+    if (!position) return "none";
+    return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " (page " +
+           std::to_string(position->page) + ")";
+}
+
+const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
+
+}  // namespace
+
+void PrintJson(const OpenReport& report) {
+    json pages = json::array();
+    for (const ReportPage& page : report.pages) {
+        json hits = json::array();
+        for (const ReportHit& hit : page.hits) {
+            hits.push_back({{"position", hit.position}, {"length", hit.length}, {"text", hit.text}});
+        }
+        pages.push_back({{"page", page.page}, {"hits", hits}});
+    }
+    json presses = json::array();
+    for (std::size_t i = 1; i < report.steps.size(); ++i) {
+        const ReportStep& step = report.steps[i];
+        presses.push_back({{"press", step.press},
+                           {"shift", step.shift},
+                           {"pressed", step.pressed},
+                           {"current", PositionJson(step.current)},
+                           {"buttons", ButtonsJson(step.buttons)},
+                           {"pageShown", step.pageShown}});
+    }
+    json pictures = json::array();
+    for (const ReportStep& step : report.steps) {
+        if (!step.picture.empty()) pictures.push_back(step.picture);
+    }
+    const ReportStep& last = report.steps.back();
+    json out = {
+        {"document", report.document},
+        {"key", report.key},
+        {"read", report.read},
+        {"units", report.read ? json(report.units) : json(nullptr)},
+        {"color", report.read ? json(report.color) : json(nullptr)},
+        {"scroll", report.read ? json(report.scroll) : json(nullptr)},
+        {"wordFinderVersion",
+         report.read && report.units == "words" ? json(report.wordFinderVersion) : json(nullptr)},
+        {"pages", pages},
+        {"start", {{"current", PositionJson(report.steps.front().current)},
+                   {"buttons", ButtonsJson(report.steps.front().buttons)},
+                   {"pageShown", report.steps.front().pageShown}}},
+        {"presses", presses},
+        {"current", PositionJson(last.current)},
+        {"buttons", ButtonsJson(last.buttons)},
+        {"question", report.question ? json{{"message", report.question->message},
+                                            {"yes", report.question->yes},
+                                            {"no", report.question->no}}
+                                     : json(nullptr)},
+        {"pictures", pictures},
+        {"escapedFailures", report.escapedFailures},
+        {"violations", report.violations},
+    };
+    // Texts come from the document; a byte that is not UTF-8 is replaced
+    // rather than ending the report.
+    std::puts(out.dump(2, ' ', false, json::error_handler_t::replace).c_str());
+}
+
+void PrintText(const OpenReport& report) {
+    std::printf("document: %s\n", report.document.c_str());
+    if (report.question) {
+        std::printf("the viewer asked: \"%s\" [%s] [%s]\n", report.question->message.c_str(),
+                    report.question->yes.c_str(), report.question->no.c_str());
+    }
+    if (!report.read) {
+        std::printf("highlights: none set (open parameter \"%s\")\n", report.key.c_str());
+    } else {
+        std::size_t hits = 0;
+        for (const ReportPage& page : report.pages) hits += page.hits.size();
+        std::printf("highlights: set from open parameter \"%s\": %zu hits on %zu pages\n", report.key.c_str(),
+                    hits, report.pages.size());
+        std::printf("units: %s", report.units.c_str());
+        if (report.units == "words") std::printf(", word finder version %u", report.wordFinderVersion);
+        std::printf("\ncolour: red %d, green %d, blue %d\n", report.color[0], report.color[1], report.color[2]);
+        std::printf("scroll to the first hits: %s\n", report.scroll ? "yes" : "no");
+        for (const ReportPage& page : report.pages) {
+            std::printf("page %d:\n", page.page);
+            for (const ReportHit& hit : page.hits) {
+                std::printf("  position %u, length %u: \"%s\"\n", hit.position, hit.length, hit.text.c_str());
+            }
+        }
+    }
+    for (const ReportStep& step : report.steps) {
+        std::string label = "start";
+        if (!step.press.empty()) {
+            label = (step.pressed ? "pressed " : "could not press (disabled) ") + step.press +
+                    (step.shift ? " with shift" : "");
+        }
+        std::printf("%s: showing page %d, current %s, prev %s, next %s\n", label.c_str(), step.pageShown,
+                    PositionText(step.current).c_str(), OnOff(step.buttons.prev), OnOff(step.buttons.next));
+        if (!step.picture.empty()) std::printf("  picture: %s\n", step.picture.c_str());
+    }
+    if (report.escapedFailures != 0) {
+        std::printf("failures that escaped the plug-in: %zu\n", report.escapedFailures);
+    }
+    for (const std::string& violation : report.violations) std::printf("violation: %s\n", violation.c_str());
+}
+
+}  // namespace lumiver_view

@@ -1,0 +1,75 @@
+// What `lumiver-view open` found out, and its two forms: a short text for a
+// person and one JSON object for programs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumiver_view {
+
+struct ReportHit {
+    std::uint32_t position = 0;
+    std::uint32_t length = 0;
+    std::string text;  // as the document model selects it
+};
+
+struct ReportPage {
+    std::int32_t page = 0;
+    std::vector<ReportHit> hits;  // in list order
+};
+
+struct ReportPosition {
+    std::uint32_t entry = 0;
+    std::uint32_t hit = 0;
+    std::int32_t page = 0;  // the current entry's page
+};
+
+struct ReportButtons {
+    bool prev = false;
+    bool next = false;
+};
+
+struct ReportQuestion {
+    std::string message, yes, no;
+};
+
+// The position, buttons and picture after the start or after one press.
+struct ReportStep {
+    std::string press;  // "" for the start, else "prev" or "next"
+    bool shift = false;
+    bool pressed = false;  // the viewer let the user press it: on the toolbar and enabled
+    std::optional<ReportPosition> current;  // nothing without highlighting
+    ReportButtons buttons;
+    std::int32_t pageShown = 0;
+    std::string picture;  // the PNG written, or ""
+};
+
+struct OpenReport {
+    std::string document;
+    std::string key;
+    bool read = false;  // highlights were set on the document view
+    // What the plug-in did: the unit and word-finder version of the
+    // selections it had the document model build, whether it scrolled
+    // them into view; known only when highlights were set.
+    std::string units;  // "words" or "characters"
+    std::uint16_t wordFinderVersion = 0;
+    bool scroll = false;
+    // Read back through the plug-in's own table.
+    std::array<int, 3> color{};
+    std::vector<ReportPage> pages;
+    std::optional<ReportQuestion> question;  // the viewer's question, when it was put
+    std::vector<ReportStep> steps;           // the start, then one per press
+    // What went wrong at the boundary over the whole run, unload included:
+    // failures that escaped the plug-in into the viewer's own frame, and
+    // misuses of the viewer the reference viewer noticed.
+    std::size_t escapedFailures = 0;
+    std::vector<std::string> violations;
+};
+
+void PrintText(const OpenReport& report);
+void PrintJson(const OpenReport& report);
+
+}  // namespace lumiver_view

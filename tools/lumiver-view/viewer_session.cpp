@@ -1,0 +1,230 @@
+#include "viewer_session.h"
+
+#include "host/entries/entries.h"
+#include "host/model/alerts.h"
+#include "host/model/documents.h"
+#include "host/model/toolbar.h"
+#include "host/model/views.h"
+#include "host/open_document.h"
+#include "lumiver/service.h"
+
+namespace lumiver_view {
+namespace {
+
+namespace kiv = lumiver::client;
+using lumiver::HighlightList;
+using orvanne::HitRange;
+using orvanne::Page;
+using orvanne::TextSelection;
+using orvanne::ViewerColor;
+using orvhost::CallRecord;
+using orvhost::Selection;
+
+// Runs `work` as the viewer runs a plug-in's procedure: inside a frame of its
+// own, so that a failure raised in the plug-in ends the call, not the
+// program. False when one did.
+template <typename Work>
+bool InViewerFrame(Work& work) {
+    return orvhost::RunGuarded([](void* raw) { (*static_cast<Work*>(raw))(); }, &work);
+}
+
+// The number after the last comma of a logged call's arguments.
+std::uint16_t LastArgument(const CallRecord& call) {
+    const std::size_t comma = call.arguments.rfind(", ");
+    const std::string last = comma == std::string::npos ? call.arguments : call.arguments.substr(comma + 2);
+    return static_cast<std::uint16_t>(std::stoul(last));
+}
+
+}  // namespace
+
+ViewerSession::~ViewerSession() {
+    if (module_ != nullptr) host_.closeModule(module_);
+}
+
+bool ViewerSession::load(const std::string& modulePath, std::string* error) {
+    module_ = host_.openModule(modulePath);
+    if (module_ == nullptr) {
+        *error = "cannot load " + modulePath + ": " + host_.loadError();
+        return false;
+    }
+    const bool started = module_->load() && module_->exportPhase().value_or(0) != 0 &&
+                         module_->initPhase().value_or(0) != 0;
+    if (!started) *error = modulePath + ": the module did not get through its load and start-up";
+    return started;
+}
+
+void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                         const std::string& value, bool answerYes, OpenReport& report) {
+    document_ = host_.documents().open(std::move(document), {1, 2});
+    host_.alerts().answerWith(answerYes ? 1 : 2);
+    const std::uint64_t before = host_.callCount();
+    const orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host_, document_, key, value);
+    view_ = opened.view;
+    // The document the user opened is the front one.
+    host_.views().setActive(view_);
+
+    // What the plug-in asked of the viewer while it read the file: the
+    // question, and the unit and version of the selections it had built;
+    // reading the visible area is the first step of scrolling a selection
+    // into view.
+    for (const orvhost::AlertShown& alert : host_.alerts().shown()) {
+        report.question = ReportQuestion{alert.message, alert.buttons[0].value_or(""), alert.buttons[1].value_or("")};
+    }
+    for (const CallRecord& call : host_.calls()) {
+        if (call.number <= before) continue;
+        if (call.entry == "DocModelCreateCharSelection" && report.units.empty()) report.units = "characters";
+        if (call.entry == "DocModelCreateWordSelection" && report.units.empty()) {
+            report.units = "words";
+            report.wordFinderVersion = LastArgument(call);
+        }
+        if (call.entry == "ViewerPageViewGetAperture") report.scroll = true;
+    }
+    host_.handleEvents();
+    noteScreen();
+    readHits(report);
+}
+
+Table ViewerSession::serviceTable() {
+    if (orvakiv_ == nullptr) {
+        auto ask = [&] {
+            orvakiv_ = orvhost::entries::KernelGetTable(host_.atom(lumiver::kServiceTableName),
+                                                        lumiver::kServiceTableVersion);
+        };
+        InViewerFrame(ask);
+    }
+    return orvakiv_;
+}
+
+void ViewerSession::readHits(OpenReport& report) {
+    const Table orvakiv = serviceTable();
+    if (orvakiv == nullptr) return;
+    HighlightList* list = nullptr;
+    ViewerColor color{};
+    std::vector<std::pair<std::int32_t, std::vector<HitRange>>> entries;
+    auto read = [&] {
+        list = kiv::HighlightStateGetList(orvakiv, view_);
+        if (list == nullptr) return;
+        kiv::HighlightStateGetColor(orvakiv, view_, &color);
+        const std::uint32_t pages = kiv::HighlightListGetPageCount(orvakiv, list);
+        for (std::uint32_t i = 0; i < pages; ++i) {
+            // An entry is known by its hits: one without any (the list
+            // entries give a page only with a hit) is left out.
+            std::int32_t page = 0;
+            HitRange hit{};
+            for (std::uint16_t j = 0; j < 0xFFFF && kiv::HighlightListGetHit(orvakiv, list, i, j, &page,
+                                                                            &hit.position, &hit.length);
+                 ++j) {
+                if (j == 0) entries.emplace_back(page, std::vector<HitRange>{});
+                entries.back().second.push_back(hit);
+            }
+        }
+    };
+    if (!InViewerFrame(read) || list == nullptr) return;
+    report.read = true;
+    std::uint8_t red = 0, green = 0, blue = 0;
+    orvhost::PaintColorOf(color, &red, &green, &blue);
+    report.color = {red, green, blue};
+
+    // Each hit's text as the document model selects it, in the unit the
+    // plug-in counted in.
+    const Selection::Unit unit =
+        report.units == "characters" ? Selection::Unit::kCharacters : Selection::Unit::kWords;
+    const std::uint16_t version = report.wordFinderVersion != 0 ? report.wordFinderVersion : 2;
+    orvhost::Documents& model = host_.documents();
+    for (const auto& [number, hits] : entries) {
+        ReportPage page{number, {}};
+        Page acquired = nullptr;
+        const bool onPage = model.acquire(document_, number, &acquired) == 0;
+        for (const HitRange& hit : hits) {
+            ReportHit out{hit.position, hit.length, ""};
+            TextSelection selection = nullptr;
+            if (onPage && model.select(acquired, unit, &hit, 1, version, &selection) == 0 &&
+                selection != nullptr) {
+                out.text = model.findSelection(selection)->text();
+            }
+            page.hits.push_back(std::move(out));
+        }
+        if (onPage) model.release(acquired);
+        report.pages.push_back(std::move(page));
+    }
+}
+
+const orvhost::PageViewRecord* ViewerSession::pageView() {
+    const orvhost::DocViewRecord* view = host_.views().find(view_);
+    return view != nullptr ? view->pageView() : nullptr;
+}
+
+void ViewerSession::noteScreen() {
+    const orvhost::PageViewRecord* shown = pageView();
+    if (shown == nullptr) return;
+    // A page view that came to show another page, scrolled or had an area
+    // redrawn is drawn afresh: what was drawn on it before is gone. What the
+    // plug-in drew since then is on the screen.
+    const Seen now{shown->page(), shown->scrolls().size(), shown->invalidated().size(), shown->drawn().size()};
+    const bool redrawn = now.page != seen_.page || now.scrolls != seen_.scrolls ||
+                         now.invalidations != seen_.invalidations;
+    if (redrawn) onScreen_.clear();
+    for (std::size_t i = seen_.drawn; i < now.drawn; ++i) {
+        if (shown->drawn()[i].page == now.page) onScreen_.push_back(shown->drawn()[i]);
+    }
+    seen_ = now;
+}
+
+bool ViewerSession::press(const std::string& button, bool shift) {
+    // The viewer lets a user press only an enabled button; the press is
+    // followed by the viewer's event handling and a refresh of the toolbar.
+    const bool pressed = host_.pressButton(button == "prev" ? "OrvaKIV:Prev" : "OrvaKIV:Next", shift ? 1u : 0u);
+    host_.handleEvents();
+    noteScreen();
+    return pressed;
+}
+
+ReportStep ViewerSession::now() {
+    ReportStep step;
+    if (const Table orvakiv = serviceTable()) {
+        std::uint32_t entry = 0;
+        std::uint16_t hit = 0;
+        std::int32_t page = 0;
+        bool positioned = false;
+        auto read = [&] {
+            HighlightList* list = kiv::HighlightStateGetList(orvakiv, view_);
+            if (list == nullptr || kiv::HighlightStateGetPosition(orvakiv, view_, &entry, &hit) == 0) return;
+            std::uint16_t position = 0, length = 0;
+            positioned = kiv::HighlightListGetHit(orvakiv, list, entry, 0, &page, &position, &length) != 0;
+        };
+        if (InViewerFrame(read) && positioned) step.current = ReportPosition{entry, hit, page};
+    }
+    if (const orvhost::PageViewRecord* shown = pageView()) step.pageShown = shown->page();
+    // The buttons as the viewer shows them after asking their procedures.
+    host_.toolbar().refresh();
+    const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar("OrvaKIV:Prev");
+    const orvhost::ToolButtonRecord* next = host_.toolbar().onToolbar("OrvaKIV:Next");
+    step.buttons.prev = prev != nullptr && prev->isEnabled && prev->conditionMet;
+    step.buttons.next = next != nullptr && next->isEnabled && next->conditionMet;
+    return step;
+}
+
+std::vector<orvhost::PaintedSelection> ViewerSession::drawnOnScreen() {
+    std::vector<orvhost::PaintedSelection> painted;
+    for (const orvhost::DrawnSelection& drawn : onScreen_) {
+        const Selection* selection = host_.documents().findSelection(drawn.selection);
+        if (selection == nullptr) continue;
+        orvhost::PaintedSelection paint;
+        paint.boxes = selection->boxes;
+        orvhost::PaintColorOf(drawn.color, &paint.red, &paint.green, &paint.blue);
+        painted.push_back(std::move(paint));
+    }
+    return painted;
+}
+
+void ViewerSession::unload(OpenReport& report) {
+    if (module_ != nullptr) {
+        module_->unloadPhase();
+        host_.closeModule(module_);
+        module_ = nullptr;
+    }
+    report.escapedFailures = host_.escapedFailures().size();
+    report.violations = host_.violations();
+}
+
+}  // namespace lumiver_view

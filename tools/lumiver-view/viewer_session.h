@@ -1,0 +1,78 @@
+// One run of the plug-in in the reference viewer, as `open` drives it: the
+// module loaded and started, one PDF document opened with an open parameter,
+// buttons pressed, the module unloaded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/model/views.h"
+#include "host/pdf/page_picture.h"
+#include "host/pdf/pdf_document.h"
+#include "open_report.h"
+
+namespace lumiver_view {
+
+using orvanne::DocView;
+using orvanne::Document;
+using orvanne::Table;
+
+class ViewerSession {
+public:
+    ViewerSession() = default;
+    ViewerSession(const ViewerSession&) = delete;
+    ViewerSession& operator=(const ViewerSession&) = delete;
+    ~ViewerSession();
+
+    // Loads the module as the viewer does and runs its export and
+    // initialization phases; false with the reason in `error` when it does
+    // not get through.
+    bool load(const std::string& modulePath, std::string* error);
+
+    // Opens the document in a new document view, the front one, with the
+    // open parameter `key` = `value`, the user answering the viewer's
+    // question with its first button (`answerYes`) or its second; then lets
+    // the viewer handle its events. Fills in what the plug-in set.
+    void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key, const std::string& value,
+              bool answerYes, OpenReport& report);
+
+    // Presses the toolbar button "prev" or "next", with modifier bit 0 when
+    // `shift`, then lets the viewer handle its events. False when the viewer
+    // did not let the user press it (not on the toolbar, or disabled).
+    bool press(const std::string& button, bool shift);
+
+    // The position, the buttons' states and the page shown now.
+    ReportStep now();
+    // What the plug-in drew on the page shown since the viewer last redrew
+    // it, in the colours it drew in.
+    std::vector<orvhost::PaintedSelection> drawnOnScreen();
+
+    // Runs the unload phase and lets the module go; notes in the report what
+    // went wrong at the boundary over the whole run.
+    void unload(OpenReport& report);
+
+private:
+    void readHits(OpenReport& report);
+    const orvhost::PageViewRecord* pageView();
+    // Brings what is on the screen up to date with the page view's record.
+    void noteScreen();
+    // The plug-in's own table, asked of the kernel as a client plug-in asks
+    // for it; null when the plug-in serves none.
+    Table serviceTable();
+
+    orvhost::Host host_;
+    orvhost::PluginModule* module_ = nullptr;
+    Document document_ = nullptr;
+    DocView view_ = nullptr;
+    Table orvakiv_ = nullptr;
+    // How much of the page view's record had been seen at the last step.
+    struct Seen {
+        std::int32_t page = -1;
+        std::size_t scrolls = 0, invalidations = 0, drawn = 0;
+    } seen_;
+    std::vector<orvhost::DrawnSelection> onScreen_;
+};
+
+}  // namespace lumiver_view
