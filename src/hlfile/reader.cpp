@@ -52,7 +52,9 @@ char* FindJoinedTags(char* text, std::size_t length) {
     return nullptr;
 }
 
-Word NextWord(WordSource* source) {
+// Inlined into the reader's three loops, whatever the compiler would judge:
+// it runs for every word, and the call costs about what its own work does.
+[[gnu::always_inline]] inline Word NextWord(WordSource* source) {
     char* word = source->nextPiece;
     if (word != nullptr) {
         *word = '<';

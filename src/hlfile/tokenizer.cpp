@@ -261,6 +261,21 @@ std::int32_t TokenizerNext(TokenizerState* state, char** text, const char** curs
     return kind;
 }
 
+namespace {
+
+// TokenizerNextWord's way with a quoted word, which it leaves to GatherWord;
+// kept apart so that the common word's path stays short.
+[[gnu::noinline]] char* NextQuotedWord(TokenizerState* state, const char** cursor, std::int32_t c,
+                                       std::int32_t* length) {
+    Gather gather{state, cursor, 0};
+    state->pending = GatherWord(&gather, c);
+    state->tokenText[gather.length] = '\0';
+    *length = gather.length;
+    return state->tokenText;
+}
+
+}  // namespace
+
 char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t* length) {
     // The cursor is held here, and the character in hand in c, until a word
     // is found or the text ends; the state is written once, at the end.
@@ -299,25 +314,20 @@ char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t
         }
         c = TokenizerReadChar(&text);
     }
-    char* const out = state->tokenText;
-    std::int32_t n = 0;
     if (c == '\'' || c == '(') {
         *cursor = text;
-        Gather gather{state, cursor, 0};
-        state->pending = GatherWord(&gather, c);
-        text = *cursor;
-        n = gather.length;
-    } else {
-        // GatherWord's run, written out with the cursor in hand.
-        out[n++] = static_cast<char>(c);
-        while (n < kTokenMaxLength && IsWordChar(static_cast<unsigned char>(*text))) {
-            out[n++] = *text++;
-        }
-        state->pending = TokenizerReadChar(&text);
+        return NextQuotedWord(state, cursor, c, length);
     }
-    out[n] = '\0';
+    // GatherWord's run, written out with the cursor in hand.
+    char* const out = state->tokenText;
+    char* const full = out + kTokenMaxLength;
+    char* end = out;
+    *end++ = static_cast<char>(c);
+    while (end < full && IsWordChar(static_cast<unsigned char>(*text))) *end++ = *text++;
+    *end = '\0';
+    state->pending = TokenizerReadChar(&text);
     *cursor = text;
-    *length = n;
+    *length = static_cast<std::int32_t>(end - out);
     return out;
 }
 
