@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -89,9 +90,10 @@ private:
         std::uint32_t argumentCount;
     };
     // For a text argument, the value is its offset in texts_ (its quoted,
-    // escaped form, ended by a NUL).
-    std::vector<Entered> entered_;
-    std::vector<LoggedArgument> arguments_;
+    // escaped form, ended by a NUL). Deques, so that a long log grows
+    // without copying what it holds.
+    std::deque<Entered> entered_;
+    std::deque<LoggedArgument> arguments_;
     std::string texts_;
     // entered_ written out, in the same order; mutable because reading the
     // log writes out what was entered since.

@@ -1,5 +1,6 @@
 #include "hlfile/reader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -19,7 +20,18 @@ namespace {
 
 // ---- Words ---------------------------------------------------------------------
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// AsciiLower of every byte, looked up rather than decided for each byte of
+// each keyword test.
+constexpr std::array<unsigned char, 256> BuildLowerCase() {
+    std::array<unsigned char, 256> lower{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        lower[byte] = static_cast<unsigned char>(AsciiLower(static_cast<char>(byte)));
+    }
+    return lower;
+}
+constexpr std::array<unsigned char, 256> kLowerCase = BuildLowerCase();
 
 // The words of the working copy, one after another. A word in which a ">" is
 // followed by a "<" is handed out in pieces split between the two, so that
@@ -79,7 +91,10 @@ char* FindJoinedTags(char* text, std::size_t length) {
 bool Is(const char* word, std::size_t length, std::string_view keyword) {
     if (length != keyword.size()) return false;
     for (std::size_t i = 0; i < length; ++i) {
-        if (AsciiLower(word[i]) != AsciiLower(keyword[i])) return false;
+        if (kLowerCase[static_cast<unsigned char>(word[i])] !=
+            kLowerCase[static_cast<unsigned char>(keyword[i])]) {
+            return false;
+        }
     }
     return true;
 }
