@@ -171,7 +171,7 @@ void CopyCut(char* to, const char* from, std::size_t most) {
 // The C library's conversion of decimal text (leading white space, a sign,
 // the digits up to the first other character; 0 without digits), held at
 // the ends of the 32-bit range instead of wrapping. Written out rather than
-// asked of strtoll, which costs as much as the rest of a hit's reading.
+// asked of strtoll, whose calls cost about a tenth of reading a hit line.
 std::int32_t DecimalValue(const char* word) {
     const auto* at = reinterpret_cast<const unsigned char*>(word);
     while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
