@@ -21,7 +21,7 @@ BenchViewer::BenchViewer() {
 }
 
 void BenchViewer::KeepLogShort(benchmark::State& state) {
-    if (host_.calls().size() < 100000 && host_.allocationRequests().size() < 100000) return;
+    if (host_.callRecordCount() < 100000 && host_.allocationRequests().size() < 100000) return;
     state.PauseTiming();
     host_.clearLog();
     state.ResumeTiming();

@@ -119,6 +119,8 @@ public:
     // ---- Call log ---------------------------------------------------------
     const std::vector<CallRecord>& calls() const { return log_.calls(); }
     std::uint64_t callCount() const { return log_.callCount(); }
+    // calls().size(), without writing the records out.
+    std::size_t callRecordCount() const { return log_.recordCount(); }
     std::vector<CallRecord> callsTo(const std::string& entry) const { return log_.callsTo(entry); }
     CallLog& log() { return log_; }
     void clearLog();

@@ -1,8 +1,7 @@
 // The viewer's tables and the thunk in front of every entry: it numbers and
 // logs the call, and raises instead of running it when a test asked for that.
-#include <cstdio>
+#include <cstddef>
 #include <string>
-#include <type_traits>
 
 #include "host/entries/entries.h"
 
@@ -33,56 +32,11 @@ constexpr const char* const* kEntryNames[] = {
 #undef ORVHOST_NAMES_OF
 };
 
-void AppendText(std::string& out, const char* text) {
-    if (text == nullptr) {
-        out += "null";
-        return;
-    }
-    out += '"';
-    for (const char* p = text; *p != '\0' && p - text < 200; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    out += '"';
-}
-
-template <typename T>
-void AppendArgument(std::string& out, T value) {
-    if (!out.empty()) out += ", ";
-    if constexpr (std::is_same_v<T, const char*>) {
-        AppendText(out, value);
-    } else if constexpr (std::is_pointer_v<T>) {
-        if (value == nullptr) {
-            out += "null";
-        } else {
-            char text[24];
-            std::snprintf(text, sizeof text, "%p", reinterpret_cast<const void*>(value));
-            out += text;
-        }
-    } else if constexpr (std::is_signed_v<T>) {
-        out += std::to_string(static_cast<long long>(value));
-    } else {
-        out += std::to_string(static_cast<unsigned long long>(value));
-    }
-}
-
-template <typename... Args>
-std::string FormatArguments(Args... args) {
-    std::string out;
-    (AppendArgument(out, args), ...);
-    return out;
-}
-
 // Numbers and logs the call; true when a raise was injected for it.
-bool EnterCall(unsigned table, std::uint32_t selector, std::string arguments) {
+bool EnterCall(unsigned table, std::uint32_t selector, const LoggedArgument* arguments,
+               std::size_t count) {
     return Host::current().log().enter(kTableNames[table], kEntryNames[table][selector],
-                                       std::move(arguments));
+                                       arguments, count);
 }
 
 [[noreturn]] void InjectedRaise() { Raise(Host::current().log().raiseCode()); }
@@ -96,7 +50,9 @@ struct Thunk<TableIndexValue, Selector, Entry> {
     // Nothing with a destructor is alive when the entry runs: the entry may
     // raise, and a raise jumps straight past this frame.
     static Result ORVANNE_CALL Call(Args... args) {
-        if (EnterCall(TableIndexValue, Selector, FormatArguments(args...))) InjectedRaise();
+        // One slot more, so that an entry without arguments has an array too.
+        const LoggedArgument arguments[] = {LoggedArgument::Of(args)..., LoggedArgument{}};
+        if (EnterCall(TableIndexValue, Selector, arguments, sizeof...(Args))) InjectedRaise();
         return Entry(args...);
     }
 };

@@ -45,8 +45,12 @@ void* Allocator::reallocate(void* block, std::uint32_t size) {
     void* moved = std::realloc(block, size != 0 ? size : 1);
     if (moved == nullptr) return nullptr;
     if (size > old) std::memset(static_cast<unsigned char*>(moved) + old, kFreshByte, size - old);
-    blocks_.erase(found);
-    blocks_[moved] = size;
+    if (moved == block) {
+        found->second = size;
+    } else {
+        blocks_.erase(found);
+        blocks_[moved] = size;
+    }
     liveBytes_ = liveBytes_ - old + size;
     return moved;
 }

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "host/kernel/violations.h"
@@ -49,7 +49,7 @@ private:
     bool takeRequest(std::uint32_t size, AllocationRequest::Kind kind);
 
     Violations& violations_;
-    std::map<const void*, std::uint32_t> blocks_;
+    std::unordered_map<const void*, std::uint32_t> blocks_;
     std::size_t liveBytes_ = 0;
     std::vector<AllocationRequest> requests_;
     std::uint64_t failAt_ = 0;  // request number to fail; 0 none

@@ -1,8 +1,9 @@
 #include "hlfile/reader.h"
 
+#include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "boundary/empty_proc.h"
 #include "boundary/state.h"
@@ -19,6 +20,19 @@ namespace {
 
 // ---- Words ---------------------------------------------------------------------
 
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// AsciiLower of every byte, looked up rather than decided for each byte of
+// each keyword test.
+constexpr std::array<unsigned char, 256> BuildLowerCase() {
+    std::array<unsigned char, 256> lower{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        lower[byte] = static_cast<unsigned char>(AsciiLower(static_cast<char>(byte)));
+    }
+    return lower;
+}
+constexpr std::array<unsigned char, 256> kLowerCase = BuildLowerCase();
+
 // The words of the working copy, one after another. A word in which a ">" is
 // followed by a "<" is handed out in pieces split between the two, so that
 // tags written together ("<XML><Body", "/></loc>", "</Body></XML>") are read
@@ -30,52 +44,78 @@ struct WordSource {
     // stands overwritten by the NUL that ends the piece before it. Null when
     // the last word is used up.
     char* nextPiece;
+    // The end of the last word, where its NUL stands.
+    char* wordEnd;
 };
 
-// The next word or piece, NUL-terminated and changeable in place until the
-// next call; null once the text is used up.
-char* NextWord(WordSource* source) {
+// A word or piece: NUL-terminated, changeable in place until the next word
+// is taken; text is null once the text is used up.
+struct Word {
+    char* text;
+    std::size_t length;
+};
+
+// The first ">" of the length bytes at text that a "<" follows, or null.
+// Words are short: a plain look at each byte is quicker than a call.
+char* FindJoinedTags(char* text, std::size_t length) {
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (text[i] == '>' && text[i + 1] == '<') return text + i;
+    }
+    return nullptr;
+}
+
+// Inlined into the reader's three loops, whatever the compiler would judge:
+// it runs for every word, and the call costs about what its own work does.
+[[gnu::always_inline]] inline Word NextWord(WordSource* source) {
     char* word = source->nextPiece;
     if (word != nullptr) {
         *word = '<';
         source->nextPiece = nullptr;
     } else {
-        for (;;) {
-            // The text is used up only when the tokenizer holds back nothing
-            // it read: a last one-character word ("pos=5" at the very end)
-            // is read ahead while the symbol before it is gathered.
-            if (*source->cursor == '\0' && source->tokenizer.pending == 0) return nullptr;
-            char* text = nullptr;
-            if (TokenizerNext(&source->tokenizer, &text, &source->cursor) == TokenWord) {
-                word = text;
-                break;
-            }
-        }
+        std::int32_t length = 0;
+        word = TokenizerNextWord(&source->tokenizer, &source->cursor, &length);
+        if (word == nullptr) return {nullptr, 0};
+        source->wordEnd = word + length;
     }
-    if (char* split = std::strstr(word, "><")) {
+    if (char* split = FindJoinedTags(word, static_cast<std::size_t>(source->wordEnd - word))) {
         source->nextPiece = split + 1;
         *source->nextPiece = '\0';
+        return {word, static_cast<std::size_t>(source->nextPiece - word)};
     }
-    return word;
+    return {word, static_cast<std::size_t>(source->wordEnd - word)};
 }
 
+// Whether the length bytes of word are keyword, apart from the case of the
+// ASCII letters: what TextCompareNoCase finds equal, decided by the lengths
+// for nearly every word.
+bool Is(const char* word, std::size_t length, std::string_view keyword) {
+    if (length != keyword.size()) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (kLowerCase[static_cast<unsigned char>(word[i])] !=
+            kLowerCase[static_cast<unsigned char>(keyword[i])]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Is(Word word, std::string_view keyword) { return Is(word.text, word.length, keyword); }
+
 template <std::size_t N>
-bool IsOneOf(const char* word, const char* const (&keywords)[N]) {
-    for (const char* keyword : keywords) {
-        if (TextCompareNoCase(word, keyword) == 0) return true;
+bool IsOneOf(Word word, const std::string_view (&keywords)[N]) {
+    for (const std::string_view keyword : keywords) {
+        if (Is(word, keyword)) return true;
     }
     return false;
 }
 
-bool Is(const char* word, const char* keyword) { return TextCompareNoCase(word, keyword) == 0; }
-
-constexpr const char* kHeaderWords[] = {"<XML>", "<?XML"};
-constexpr const char* kBodyTagWords[] = {"<Body>", "<Body"};
-constexpr const char* kSectionOpenWords[] = {"<highlights>", "<highlight>"};
-constexpr const char* kSectionCloseWords[] = {"</highlights>", "</highlight>"};
-constexpr const char* kHitTagWords[] = {"<location>", "<location", "<loc>", "<loc"};
-constexpr char kBodyEndWord[] = "</Body>";
-constexpr char kFileEndWord[] = "</XML>";
+constexpr std::string_view kHeaderWords[] = {"<XML>", "<?XML"};
+constexpr std::string_view kBodyTagWords[] = {"<Body>", "<Body"};
+constexpr std::string_view kSectionOpenWords[] = {"<highlights>", "<highlight>"};
+constexpr std::string_view kSectionCloseWords[] = {"</highlights>", "</highlight>"};
+constexpr std::string_view kHitTagWords[] = {"<location>", "<location", "<loc>", "<loc"};
+constexpr std::string_view kBodyEndWord = "</Body>";
+constexpr std::string_view kFileEndWord = "</XML>";
 
 // How much of a "Units" and a "version" value counts.
 constexpr std::size_t kUnitsTextLength = 14;
@@ -128,26 +168,38 @@ void CopyCut(char* to, const char* from, std::size_t most) {
     to[n] = '\0';
 }
 
-// The C library's conversion of decimal text, held at the ends of the 32-bit
-// range instead of wrapping.
+// The C library's conversion of decimal text (leading white space, a sign,
+// the digits up to the first other character; 0 without digits), held at
+// the ends of the 32-bit range instead of wrapping. Written out rather than
+// asked of strtoll, whose calls cost about a tenth of reading a hit line.
 std::int32_t DecimalValue(const char* word) {
-    const long long value = std::strtoll(word, nullptr, 10);
+    const auto* at = reinterpret_cast<const unsigned char*>(word);
+    while (*at == ' ' || (*at >= '\t' && *at <= '\r')) ++at;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    // Once past the 32-bit range the digits no longer count: the value is
+    // held at its end. Below that bound the sum fits 64 bits with room.
+    std::int64_t magnitude = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (*at - '0');
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < INT32_MIN) return INT32_MIN;
     if (value > INT32_MAX) return INT32_MAX;
     return static_cast<std::int32_t>(value);
 }
 
-void TakeBodyWord(FileReading* r, char* word) {
+void TakeBodyWord(FileReading* r, Word word) {
     if (Is(word, "Units")) {
         r->unitsMark = true;
     } else if (r->unitsMark) {
-        CopyCut(r->unitsText, word, kUnitsTextLength);
+        CopyCut(r->unitsText, word.text, kUnitsTextLength);
         r->unitsMark = false;
     } else if (Is(word, "color")) {
         r->colorMark = true;
     } else if (r->colorMark) {
-        if (word[0] == '#') ++word;
-        r->colorValid = ColorParseHex(word, &r->red, &r->green, &r->blue) != 0;
+        const char* digits = word.text[0] == '#' ? word.text + 1 : word.text;
+        r->colorValid = ColorParseHex(digits, &r->red, &r->green, &r->blue) != 0;
         r->colorMark = false;
     } else if (Is(word, "mode")) {
         r->modeMark = true;
@@ -157,26 +209,26 @@ void TakeBodyWord(FileReading* r, char* word) {
     } else if (Is(word, "version")) {
         r->versionMark = true;
     } else if (r->versionMark) {
-        CopyCut(r->versionText, word, kVersionTextLength);
+        CopyCut(r->versionText, word.text, kVersionTextLength);
         r->versionMark = false;
     }
 }
 
-void TakeHitWord(FileReading* r, char* word) {
+void TakeHitWord(FileReading* r, Word word) {
     if (Is(word, "page") || Is(word, "pg")) {
         r->pageMark = true;
     } else if (r->pageMark) {
-        r->hitPage = DecimalValue(word);
+        r->hitPage = DecimalValue(word.text);
         r->pageMark = false;
     } else if (Is(word, "position") || Is(word, "pos")) {
         r->positionMark = true;
     } else if (r->positionMark) {
-        r->hitPosition = DecimalValue(word);
+        r->hitPosition = DecimalValue(word.text);
         r->positionMark = false;
     } else if (Is(word, "length") || Is(word, "len")) {
         r->lengthMark = true;
     } else if (r->lengthMark) {
-        r->hitLength = DecimalValue(word);
+        r->hitLength = DecimalValue(word.text);
         r->lengthMark = false;
     }
 }
@@ -186,26 +238,26 @@ void TakeHitWord(FileReading* r, char* word) {
 // ends in ">" has no attributes. A tag end that is only ">" or "/>" is no
 // word of the tag: a name still waiting for its value keeps waiting, instead
 // of taking the bracket as its value (a position of 0, say).
-void ReadTag(FileReading* r, const char* tagWord, void (*take)(FileReading*, char*)) {
-    bool closed = tagWord[std::strlen(tagWord) - 1] == '>';
+template <void (*Take)(FileReading*, Word)>
+void ReadTag(FileReading* r, Word tagWord) {
+    bool closed = tagWord.text[tagWord.length - 1] == '>';
     while (!closed) {
-        char* word = NextWord(&r->words);
-        if (word == nullptr) return;
-        const std::size_t n = std::strlen(word);
-        if (word[n - 1] == '>') {
+        Word word = NextWord(&r->words);
+        if (word.text == nullptr) return;
+        if (word.text[word.length - 1] == '>') {
             closed = true;
-            word[n - 1] = '\0';
-            if (n == 1 || (n == 2 && word[0] == '/')) return;
+            word.text[--word.length] = '\0';
+            if (word.length == 0 || (word.length == 1 && word.text[0] == '/')) return;
         }
-        take(r, word);
+        Take(r, word);
     }
 }
 
-void ReadHitTag(FileReading* r, const char* tagWord) {
+void ReadHitTag(FileReading* r, Word tagWord) {
     r->hitPage = kNoPage;
     r->hitPosition = -1;
     r->hitLength = 0;
-    ReadTag(r, tagWord, &TakeHitWord);
+    ReadTag<&TakeHitWord>(r, tagWord);
     if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
         r->hitLength < 0 || r->hitLength > kLastLength) {
         return;
@@ -274,7 +326,7 @@ void ShowHits(FileReading* r) {
         color.values[2] = ColorComponent(r->blue);
         colorShown = &color;
     }
-    const bool characters = Is(r->unitsText, "characters");
+    const bool characters = TextCompareNoCase(r->unitsText, "characters") == 0;
     std::int32_t version = kDefaultWordFinderVersion;
     if (r->versionText[0] != '\0') version = DecimalValue(r->versionText);
     if (!characters && !WordFinderAvailable(r, version)) {
@@ -310,12 +362,12 @@ void ReadFileWork(void* context) {
     TokenizerInit(&r->words.tokenizer);
     r->words.cursor = r->copy;
 
-    while (char* word = NextWord(&r->words)) {
+    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
         if (r->headerExpected) {
             if (!IsOneOf(word, kHeaderWords)) return;
             r->headerExpected = false;
         } else if (IsOneOf(word, kBodyTagWords)) {
-            ReadTag(r, word, &TakeBodyWord);
+            ReadTag<&TakeBodyWord>(r, word);
         } else if (IsOneOf(word, kSectionOpenWords)) {
             if (r->list == nullptr) {
                 r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
@@ -345,8 +397,6 @@ int HexDigitValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

@@ -21,6 +21,9 @@ enum CharClass : std::uint8_t {
     ClassWord = 1,
     ClassSpace = 2,
     ClassSentenceMark = 4,
+    // What a run of other characters goes on over: no word character, no
+    // white space, no "!" and not the NUL.
+    ClassSymbol = 8,
 };
 
 struct ByteRange {
@@ -60,6 +63,11 @@ constexpr std::array<std::uint8_t, 256> BuildCharClasses() {
     for (const char ch : kSentenceMarks) {
         classes[static_cast<unsigned char>(ch)] |= ClassSentenceMark;
     }
+    for (unsigned byte = 1; byte < 256; ++byte) {
+        if ((classes[byte] & (ClassWord | ClassSpace)) == 0 && byte != '!') {
+            classes[byte] |= ClassSymbol;
+        }
+    }
     return classes;
 }
 
@@ -75,6 +83,10 @@ constexpr bool IsWordChar(std::int32_t c) {
 
 constexpr bool IsSpaceChar(std::int32_t c) {
     return (kCharClasses[static_cast<std::size_t>(c)] & ClassSpace) != 0;
+}
+
+constexpr bool IsSymbolChar(std::int32_t c) {
+    return (kCharClasses[static_cast<std::size_t>(c)] & ClassSymbol) != 0;
 }
 
 // What may follow the "!" that opens a sentence end: "!?." and "! ." close
@@ -218,9 +230,7 @@ std::int32_t GatherToken(Gather* gather, std::int32_t c) {
         return TokenSentenceEnd;
     }
     Append(gather, c);
-    state->pending = AppendRunThenRead(gather, [](std::int32_t next) {
-        return !IsWordChar(next) && !IsSpaceChar(next) && next != '!' && next != 0;
-    });
+    state->pending = AppendRunThenRead(gather, IsSymbolChar);
     return TokenSymbols;
 }
 
@@ -249,6 +259,76 @@ std::int32_t TokenizerNext(TokenizerState* state, char** text, const char** curs
     state->tokenText[gather.length] = '\0';
     *text = state->tokenText;
     return kind;
+}
+
+namespace {
+
+// TokenizerNextWord's way with a quoted word, which it leaves to GatherWord;
+// kept apart so that the common word's path stays short.
+[[gnu::noinline]] char* NextQuotedWord(TokenizerState* state, const char** cursor, std::int32_t c,
+                                       std::int32_t* length) {
+    Gather gather{state, cursor, 0};
+    state->pending = GatherWord(&gather, c);
+    state->tokenText[gather.length] = '\0';
+    *length = gather.length;
+    return state->tokenText;
+}
+
+}  // namespace
+
+char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t* length) {
+    // The cursor is held here, and the character in hand in c, until a word
+    // is found or the text ends; the state is written once, at the end.
+    const char* text = *cursor;
+    std::int32_t c = state->pending;
+    // Held-back white space is a token of its own, stepped over; what ended
+    // it comes next.
+    if (c == TokenSpace) c = state->pendingAfter;
+    state->pending = 0;
+    state->pendingAfter = 0;
+    if (c == 0) c = TokenizerReadChar(&text);
+    while (!IsWordChar(c)) {
+        if (c == 0) {
+            *cursor = text;
+            return nullptr;
+        }
+        if (c == '!') {
+            // A sentence end stops at its 250th character, and what follows
+            // it then, a "." say, starts a token of its own.
+            std::int32_t taken = 1;
+            c = TokenizerReadChar(&text);
+            while (taken < kTokenMaxLength && ContinuesSentenceEnd(c)) {
+                ++taken;
+                c = TokenizerReadChar(&text);
+            }
+            continue;
+        }
+        // White space and runs of other characters are cut into tokens of
+        // at most 250 characters, but the pieces are of one kind, so only
+        // where the whole run ends matters here. Neither takes the NUL, so
+        // the cursor steps over them as over the runs of a word.
+        if (IsSpaceChar(c)) {
+            while (IsSpaceChar(static_cast<unsigned char>(*text))) ++text;
+        } else {
+            while (IsSymbolChar(static_cast<unsigned char>(*text))) ++text;
+        }
+        c = TokenizerReadChar(&text);
+    }
+    if (c == '\'' || c == '(') {
+        *cursor = text;
+        return NextQuotedWord(state, cursor, c, length);
+    }
+    // GatherWord's run, written out with the cursor in hand.
+    char* const out = state->tokenText;
+    char* const full = out + kTokenMaxLength;
+    char* end = out;
+    *end++ = static_cast<char>(c);
+    while (end < full && IsWordChar(static_cast<unsigned char>(*text))) *end++ = *text++;
+    *end = '\0';
+    state->pending = TokenizerReadChar(&text);
+    *cursor = text;
+    *length = static_cast<std::int32_t>(end - out);
+    return out;
 }
 
 std::int32_t TokenizerReadChar(const char** cursor) {

@@ -46,6 +46,15 @@ void TokenizerInit(TokenizerState* state);
 // At the end of the text every call gives TokenSentenceEnd with "".
 std::int32_t TokenizerNext(TokenizerState* state, char** text, const char** cursor);
 
+// The next word: what TokenizerNext hands out for the first TokenWord it
+// comes to from here. The tokens of other kinds before it are stepped over
+// without being gathered, which is what makes it quicker for a reader that
+// acts on words alone. Gives the word's NUL-terminated text, in state as for
+// TokenizerNext, and its length in *length; null once the text holds no
+// further word. The state is then the one TokenizerNext leaves after that
+// word, so the two can be used on one text in turn.
+char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t* length);
+
 // The byte at *cursor as 0 to 255. The cursor moves one byte on unless it
 // stands on the terminating NUL, which it never passes.
 std::int32_t TokenizerReadChar(const char** cursor);
