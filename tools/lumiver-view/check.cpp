@@ -57,17 +57,20 @@ std::string Hex(std::uint32_t value) {
 
 // Bytes of `after` that differ from `before` outside the allowed ranges, as
 // "4-7, 12".
-template <typename Record>
 std::string WrittenOutside(const unsigned char* before, const unsigned char* after, std::size_t size,
                            const std::vector<std::pair<std::size_t, std::size_t>>& allowed) {
+    const auto writtenOutside = [&](std::size_t i) {
+        if (before[i] == after[i]) return false;
+        for (const auto& [offset, width] : allowed) {
+            if (i >= offset && i < offset + width) return false;
+        }
+        return true;
+    };
     std::string out;
     for (std::size_t i = 0; i < size; ++i) {
-        if (before[i] == after[i]) continue;
-        bool ok = false;
-        for (const auto& [offset, width] : allowed) ok |= i >= offset && i < offset + width;
-        if (ok) continue;
+        if (!writtenOutside(i)) continue;
         std::size_t last = i;
-        while (last + 1 < size && before[last + 1] != after[last + 1]) ++last;
+        while (last + 1 < size && writtenOutside(last + 1)) ++last;
         if (!out.empty()) out += ", ";
         out += last == i ? std::to_string(i) : std::to_string(i) + "-" + std::to_string(last);
         i = last;
@@ -146,7 +149,7 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
         transcript << "set-up " << (setupResult ? std::to_string(*setupResult) : "escaped") << "\n";
         step("set-up", setupResult);
         const std::string outside =
-            WrittenOutside<SetupRecord>(reinterpret_cast<const unsigned char*>(&setupBefore),
+            WrittenOutside(reinterpret_cast<const unsigned char*>(&setupBefore),
                                         reinterpret_cast<const unsigned char*>(&setup), sizeof setup,
                                         {{offsetof(SetupRecord, handshake), sizeof(HostCallback)}});
         if (!outside.empty()) verdict.fail("set-up wrote bytes " + outside + " of its record, outside the handshake field");
@@ -169,7 +172,7 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
             std::optional<Bool16> shook = module->callHandshake(kHandshakeVersion, &handshake.record);
             transcript << "handshake " << (shook ? std::to_string(*shook) : "escaped") << "\n";
             step("handshake", shook);
-            const std::string written = WrittenOutside<HandshakeRecord>(
+            const std::string written = WrittenOutside(
                 reinterpret_cast<const unsigned char*>(&handshakeBefore),
                 reinterpret_cast<const unsigned char*>(&handshake), sizeof handshake,
                 {{offsetof(HandshakeRecord, pluginName), sizeof(Atom)},
