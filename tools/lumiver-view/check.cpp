@@ -100,9 +100,17 @@ struct SessionOptions {
     std::function<void(orvhost::Host&)> prepare;
 };
 
+// The viewer's allocator reports a failure with null, never with a raise:
+// its refusals are the allocation sweeps' part, so no raise is injected into
+// its entries.
+bool MayRaise(const std::string& entry) {
+    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree";
+}
+
 struct Census {
     std::size_t allocations = 0;  // during load and start-up
     std::uint64_t calls = 0;
+    std::vector<std::uint64_t> raisable;  // those of the calls that may raise, numbered from 1
     std::vector<std::string> tables;  // asked for, in order, once each
     std::string transcript;           // what the viewer saw, without addresses
 };
@@ -241,7 +249,11 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
             for (const std::string& name : census->tables) seen |= name == request.name;
             if (!seen) census->tables.push_back(request.name);
         }
-        for (const orvhost::CallRecord& call : host.calls()) transcript << call.table << "." << call.entry << "\n";
+        for (const orvhost::CallRecord& call : host.calls()) {
+            transcript << call.table << "." << call.entry << "\n";
+            const std::uint64_t number = call.number - firstCall + 1;
+            if (number <= startupCalls && MayRaise(call.entry)) census->raisable.push_back(number);
+        }
         for (const orvhost::AllocationRequest& request : host.allocationRequests()) {
             transcript << "allocation " << request.size << " " << request.granted << "\n";
         }
@@ -320,6 +332,8 @@ Verdict CaseCold(const std::string& path, bool printCensus) {
         std::printf("census: allocations %zu calls %llu tables", census.allocations,
                     static_cast<unsigned long long>(census.calls));
         for (const std::string& name : census.tables) std::printf(" %s", name.c_str());
+        std::printf("\ncensus: raisable");
+        for (std::uint64_t number : census.raisable) std::printf(" %llu", static_cast<unsigned long long>(number));
         std::printf("\n");
     }
     return verdict;
@@ -478,7 +492,7 @@ Outcome RunInChild(const std::string& name, const std::string& path, unsigned ti
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("verdict: ", 0) == 0) verdict = line.substr(9);
-        if (line.rfind("census: ", 0) == 0) outcome.census = line.substr(8);
+        if (line.rfind("census: ", 0) == 0) outcome.census += line.substr(8) + " ";
     }
     if (child.timedOut) {
         outcome.detail = "did not finish within " + std::to_string(timeout) + " s (hangs)";
@@ -583,11 +597,21 @@ int Check(const std::string& path, unsigned timeout) {
     std::size_t allocations = 0;
     std::uint64_t calls = 0;
     std::vector<std::string> refused;
+    std::vector<std::string> raises;
+    std::vector<std::string>* list = nullptr;
     while (census >> word) {
-        if (word == "allocations") census >> allocations;
-        else if (word == "calls") census >> calls;
-        else if (word == "tables") {
-            while (census >> word) refused.push_back("tables.refused." + word);
+        if (word == "allocations") {
+            census >> allocations;
+        } else if (word == "calls") {
+            census >> calls;
+        } else if (word == "tables") {
+            list = &refused;
+        } else if (word == "raisable") {
+            list = &raises;
+        } else if (list == &refused) {
+            refused.push_back("tables.refused." + word);
+        } else if (list == &raises) {
+            raises.push_back("failures.raise." + word);
         }
     }
     if (cold.census.empty()) {
@@ -603,8 +627,6 @@ int Check(const std::string& path, unsigned timeout) {
         }
         RunSweep("failures.alloc.once (each)", once, path, timeout, tally);
         RunSweep("failures.alloc.onward (each)", onward, path, timeout, tally);
-        std::vector<std::string> raises;
-        for (std::uint64_t n = 1; n <= calls; ++n) raises.push_back("failures.raise." + std::to_string(n));
         RunSweep("failures.raise (each call)", raises, path, timeout, tally);
     }
     for (const char* locale : kLocales) RunAndPrint(std::string("locale.") + locale, path, timeout, tally);
