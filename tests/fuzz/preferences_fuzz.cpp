@@ -4,6 +4,7 @@
 // text field must stay within its buffer (a block of exactly its size), and
 // every block the reader was handed must be given back.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -100,15 +101,24 @@ void CheckText(const std::string& rest, const char* out, const std::vector<char>
             FUZZ_CHECK(std::equal(before.begin(), before.end(), out), "a hexadecimal text into %u bytes", size);
             return;
         }
-        FUZZ_CHECK(out[0] == '\xFE' && out[1] == '\xFF', "no FE FF in front");
-        std::size_t at = 2;
-        while (at + 1 < size && !(out[at] == '\0' && out[at + 1] == '\0')) at += 2;
-        FUZZ_CHECK(at + 1 < size, "the UTF-16 text is not ended within its %u bytes", size);
-        const std::size_t units = (at - 2) / 2;
+        // Whole units while four digits and room for a unit and the zero
+        // unit remain; a unit of value 0 is a unit like any other.
         const std::size_t digits = std::strlen(rest.c_str() + 2);
-        FUZZ_CHECK(units <= digits / 4, "%zu units from %zu digits", units, digits);
-        // Units stop only when the digits or the room run out.
-        FUZZ_CHECK(units == digits / 4 || at + 4 + 2 > size, "stopped early: %zu units", units);
+        const std::size_t room = size >= 6 ? (size - 6u) / 2 + 1 : 0;
+        const std::size_t units = digits / 4 < room ? digits / 4 : room;
+        const std::size_t end = 2 + 2 * units;
+        FUZZ_CHECK(out[0] == '\xFE' && out[1] == '\xFF', "no FE FF in front");
+        FUZZ_CHECK(end + 2 <= size && out[end] == '\0' && out[end + 1] == '\0',
+                   "%zu units from %zu digits into %u bytes not ended by a zero unit", units, digits, size);
+        FUZZ_CHECK(std::equal(before.begin() + static_cast<std::ptrdiff_t>(end + 2), before.end(), out + end + 2),
+                   "written beyond the zero unit");
+        for (std::size_t i = 0; i < 2 * units; ++i) {
+            const std::string pair = rest.substr(2 + 2 * i, 2);
+            if (std::isxdigit(static_cast<unsigned char>(pair[0])) && std::isxdigit(static_cast<unsigned char>(pair[1]))) {
+                FUZZ_CHECK(static_cast<unsigned char>(out[2 + i]) == std::strtoul(pair.c_str(), nullptr, 16),
+                           "the digits %s became 0x%02x", pair.c_str(), static_cast<unsigned char>(out[2 + i]));
+            }
+        }
         return;
     }
     if (size == 0) return;
