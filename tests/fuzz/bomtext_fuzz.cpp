@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "host/entries.h"
+#include "host/entries/entries.h"
 #include "locale/bomtext.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "host/host.h"
-#include "shell/binding.h"
+#include "boundary/state.h"
+#include "shell/handshake.h"
 
 // A property that does not hold is a finding like a crash: libFuzzer keeps
 // the input that broke it.
@@ -61,6 +62,8 @@ class BoundViewer {
 public:
     BoundViewer() : host_(std::make_unique<orvhost::Host>()) {
         using namespace orvanne;
+        // What an earlier input left points into its viewer, which is gone.
+        lumiver::ResetPluginState();
         SetupRecord record{kHandshakeVersion, host_->newExtensionId(),
                            host_->builtinTable("Kernel", kHandshakeVersion), nullptr};
         std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/documents.h"
-#include "host/views.h"
+#include "host/model/documents.h"
+#include "host/model/views.h"
 #include "lumiver_test.h"
 
 namespace {
