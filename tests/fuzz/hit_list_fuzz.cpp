@@ -3,7 +3,7 @@
 // step against a small model of what the lists must hold: pages in order of
 // first appearance, unique positions per page with the first length kept,
 // counts, client values, the growth rule of both arrays, and exactly the
-// blocks the lists own still allocated.
+// blocks the lists own still allocated (their position tables among them).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -93,10 +93,13 @@ void CheckAgainstModel(const HighlightList* list, const ModelList& model) {
     }
 }
 
+// The record, the page array, each page's hit array, and the position
+// tables of the larger pages with the array that holds them.
 std::size_t BlocksOf(const HighlightList* list) {
     if (list == nullptr) return 0;
     std::size_t blocks = 1 + (list->pages != nullptr ? 1 : 0);
     for (std::uint32_t i = 0; i < list->pageCount; ++i) blocks += list->pages[i].hits != nullptr ? 1 : 0;
+    blocks += (list->hitIndexes != nullptr ? 1 : 0) + list->hitIndexCount;
     return blocks;
 }
 
@@ -203,12 +206,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     Add(host, slot, page, position, in.u16());
                 }
                 break;
-            case 5:  // a run of positions, enough to grow a page's array a few times
+            case 5:  // a run of positions, enough to grow a page's array and make its position table
                 if (slot.list != nullptr) {
                     const std::int32_t page = PageArgument(in);
                     const std::uint16_t from = in.u16();
+                    // A step and a span that make the run come back to
+                    // positions it has added, on a page large enough to be
+                    // looked up in its table.
+                    const std::uint32_t stride = in.byte() % 8 + 1;
+                    const std::uint32_t span = in.byte() + 1u;
                     for (std::uint16_t k = in.byte(); k > 0; --k) {
-                        Add(host, slot, page, static_cast<std::uint16_t>(from + k), k);
+                        Add(host, slot, page, static_cast<std::uint16_t>(from + k * stride % span), k);
                     }
                 }
                 break;
