@@ -1,17 +1,27 @@
 // Failure sweeps over a whole session of the built module in the reference
-// viewer: load, the export and initialization phases, and the unload, as the
-// viewer runs them. The session runs once to count its allocations and its
-// viewer calls, then once more for every n: with the n-th allocation refused
-// (that one only, and that one and every one after it), and with the n-th
-// viewer call raising instead of running. After every run: nothing crashed,
-// no frame is left pushed, no page acquired or update bracket open, the
-// viewer was not misused, no block is left after the unload, and every
-// failure that reached the viewer's frame is one the viewer raised.
+// viewer, as the viewer runs it: load, the export and initialization phases,
+// a document opened with a highlight file, Next and Prev pressed, the user
+// going to another page (the page-view procedures), viewer event 8 on the
+// view, and the unload. Each step does what the module has registered for:
+// a key without a handler opens the document only, a button that is not on
+// the toolbar is not pressed.
+//
+// The session runs once to count its allocations and its viewer calls, then
+// once more for every n: with the n-th allocation refused (that one only,
+// and that one and every one after it), and with the n-th viewer call
+// raising instead of running. After every run: nothing crashed, no frame is
+// left pushed, no page acquired or update bracket open but one that a call
+// that raised instead of running was to close, the viewer was not misused,
+// and every failure that reached the viewer's frame is one the viewer
+// raised. Then, the failures over, event 8 once more takes off whatever
+// highlighting the run left (the states kept by design), and after the
+// unload no block is left.
 #include <string>
 #include <vector>
 
 #include "host/model/documents.h"
 #include "host/model/views.h"
+#include "host/open_document.h"
 #include "lumiver_test.h"
 
 namespace {
@@ -32,6 +42,19 @@ struct SessionRun {
     std::size_t allocations = 0;
 };
 
+// The highlight file of the session: hits on two pages of the document.
+constexpr char kFile[] =
+    "<XML>\n<Body mode=active color=#FF8000>\n<highlights>\n"
+    "<loc pg=1 pos=3 len=2>\n<loc pg=1 pos=20 len=1>\n<loc pg=3 pos=7 len=3>\n"
+    "</highlights>\n</Body>\n</XML>\n";
+
+// The viewer entries whose call, raised instead of run, leaves what it was
+// to release with the viewer: a page, an update bracket, a word finder.
+bool LeavesToViewer(const std::string& entry) {
+    return entry == "DocModelReleasePage" || entry == "ViewerPageViewEndUpdate" || entry == "KernelPushFrame" ||
+           entry == "DocModelDestroyWordFinder";
+}
+
 // One session in a fresh viewer; every check that holds whatever fails.
 SessionRun RunSession(const Injection& injection) {
     SessionRun run;
@@ -39,27 +62,47 @@ SessionRun RunSession(const Injection& injection) {
     orvhost::PluginModule* module = host.openModule(lumiver_test::ModulePath());
     EXPECT_NE(module, nullptr) << host.loadError();
     if (module == nullptr) return run;
+    orvhost::SyntheticDocument description;
+    for (int page = 0; page < 4; ++page) {
+        description.pages.push_back(orvhost::NumberedWords(40, std::string("p") + std::to_string(page) + "w"));
+    }
+    const Document document = host.documents().open(description);
     host.clearLog();
     const std::uint64_t mark = host.callCount();
     if (injection.refuse != 0) host.failAllocation(injection.refuse, injection.refuseOnward);
     if (injection.raise != 0) host.raiseAtCall(mark + injection.raise, kInjected);
 
-    if (module->load()) {
+    const bool loaded = module->load();
+    DocView view = nullptr;
+    if (loaded) {
         const std::optional<Bool16> exported = module->exportPhase();
         if (exported == std::optional<Bool16>(1)) module->initPhase();
-        module->unloadPhase();
+        view = orvhost::OpenWithParameter(host, document, "xml", kFile).view;
+        host.pressButton("OrvaKIV:Next", 0);
+        host.pressButton("OrvaKIV:Prev", 0);
+        host.userGoToPage(view, 3);
+        host.raiseEvent(8, view);
     }
+    host.stopFailingAllocations();
+    host.stopRaising();
 
     for (const orvhost::CallRecord& call : host.calls()) run.calls.push_back(call.entry);
     run.allocations = host.allocationRequests().size();
+    const std::string raisedAt =
+        injection.raise != 0 && run.calls.size() >= injection.raise ? run.calls[injection.raise - 1] : "";
+    const unsigned mayLeave = LeavesToViewer(raisedAt) ? 1 : 0;
     EXPECT_EQ(host.frameDepth(), 0u) << "frames left pushed";
     EXPECT_TRUE(host.violations().empty()) << (host.violations().empty() ? "" : host.violations()[0]);
-    EXPECT_EQ(host.documents().acquiredPages(), 0u) << "pages left acquired";
-    EXPECT_EQ(host.views().openBrackets(), 0) << "update brackets left open";
-    EXPECT_EQ(host.liveBlocks(), 0u) << "blocks left after the unload";
+    EXPECT_LE(host.documents().acquiredPages(), mayLeave) << "pages left acquired";
+    EXPECT_LE(host.views().openBrackets(), static_cast<int>(mayLeave)) << "update brackets left open";
     for (ErrorCode code : host.escapedFailures()) {
         EXPECT_TRUE(code == kInjected || code == kNoMemory) << "a failure of code " << code << " escaped";
     }
+    if (loaded) {
+        host.raiseEvent(8, view);
+        module->unloadPhase();
+    }
+    EXPECT_EQ(host.liveBlocks(), 0u) << "blocks left after the unload";
     host.closeModule(module);
     return run;
 }
