@@ -46,10 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        code == orvhost::kErrorNoSuchPage,
                    "a failure of code 0x%x escaped", static_cast<unsigned>(code));
     }
-    // The allocator reports a refusal with null, not with a raise: a block
-    // whose free raised stays the plug-in's, and what was to follow it too.
-    const bool allocatorRaised = raisedAt == "UtilityAlloc" || raisedAt == "UtilityRealloc" || raisedAt == "UtilityFree";
-    if (allocatorRaised) {
+    // Calls that report and never fail: the allocator reports a refusal with
+    // null, not with a raise (a block whose free raised stays the plug-in's,
+    // and what was to follow it too), and KernelGetErrorCode tells the code
+    // of the failure being handled. A raise injected there is only checked
+    // for frames and misuse.
+    const bool neverRaises = raisedAt == "UtilityAlloc" || raisedAt == "UtilityRealloc" ||
+                             raisedAt == "UtilityFree" || raisedAt == "KernelGetErrorCode";
+    if (neverRaises) {
         FUZZ_CHECK(host.frameDepth() == 0, "%zu frame(s) left pushed", host.frameDepth());
         FUZZ_CHECK(host.violations().empty(), "violation: %s",
                    host.violations().empty() ? "" : host.violations()[0].c_str());

@@ -107,10 +107,12 @@ SessionRun RunSession(const Injection& injection) {
     return run;
 }
 
-// The allocator reports a refusal with null, never with a raise: its
-// refusals are the allocation sweeps' part.
+// Calls that report and never fail: the allocator reports a refusal with
+// null (its refusals are the allocation sweeps' part), and KernelGetErrorCode
+// tells the code of the failure being handled.
 bool MayRaise(const std::string& entry) {
-    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree";
+    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree" &&
+           entry != "KernelGetErrorCode";
 }
 
 class SessionSweep : public ::testing::Test {

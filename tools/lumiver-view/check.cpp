@@ -100,11 +100,13 @@ struct SessionOptions {
     std::function<void(orvhost::Host&)> prepare;
 };
 
-// The viewer's allocator reports a failure with null, never with a raise:
-// its refusals are the allocation sweeps' part, so no raise is injected into
-// its entries.
+// Calls that report and never fail get no injected raise: the viewer's
+// allocator reports a failure with null (its refusals are the allocation
+// sweeps' part), and KernelGetErrorCode tells the code of the failure being
+// handled.
 bool MayRaise(const std::string& entry) {
-    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree";
+    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree" &&
+           entry != "KernelGetErrorCode";
 }
 
 struct Census {
