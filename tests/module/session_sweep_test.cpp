@@ -1,10 +1,13 @@
 // Failure sweeps over a whole session of the built module in the reference
-// viewer, as the viewer runs it: load, the export and initialization phases,
-// a document opened with a highlight file, Next and Prev pressed, the user
-// going to another page (the page-view procedures), viewer event 8 on the
-// view, and the unload. Each step does what the module has registered for:
-// a key without a handler opens the document only, a button that is not on
-// the toolbar is not pressed.
+// viewer, as the viewer runs it, with the sample client plug-in beside it:
+// both loaded, their export and initialization phases, a document opened
+// with a highlight file, Next and Prev pressed, the user going to another
+// page (the page-view procedures), viewer event 8 on the view, a document
+// opened with the sample client's parameter, whose script drives the
+// "OrvaKIV" table (a list built, shown, stepped through, read and removed),
+// and the unload. Each step does what the modules registered for: a key
+// without a handler opens the document only, a button that is not on the
+// toolbar is not pressed.
 //
 // The session runs once to count its allocations and its viewer calls, then
 // once more for every n: with the n-th allocation refused (that one only,
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "host/loader/plugin_set.h"
 #include "host/model/documents.h"
 #include "host/model/views.h"
 #include "host/open_document.h"
@@ -40,6 +44,8 @@ struct Injection {
 struct SessionRun {
     std::vector<std::string> calls;  // the viewer entries called, in order
     std::size_t allocations = 0;
+    unsigned handled = 0;  // documents whose parameter a handler took
+    std::size_t drawn = 0;  // selections drawn on the two views
 };
 
 // The highlight file of the session: hits on two pages of the document.
@@ -47,6 +53,11 @@ constexpr char kFile[] =
     "<XML>\n<Body mode=active color=#FF8000>\n<highlights>\n"
     "<loc pg=1 pos=3 len=2>\n<loc pg=1 pos=20 len=1>\n<loc pg=3 pos=7 len=3>\n"
     "</highlights>\n</Body>\n</XML>\n";
+
+// The sample client's script: one use of the table a line.
+constexpr char kClientScript[] =
+    "list 7\nhit 1 3 2\nhit 1 9 1\nhit 2 4 1\nshow\nposition\nstep 0\nstep 2\nstep 5\n"
+    "goto 1 0 1\nmode 1\nstep 0\ncolor 10000 0 8000\ncolor\nheld\ndescribe\nfree\nremove\n";
 
 // The viewer entries whose call, raised instead of run, leaves what it was
 // to release with the viewer: a page, an update bracket, a word finder.
@@ -59,9 +70,6 @@ bool LeavesToViewer(const std::string& entry) {
 SessionRun RunSession(const Injection& injection) {
     SessionRun run;
     orvhost::Host host;
-    orvhost::PluginModule* module = host.openModule(lumiver_test::ModulePath());
-    EXPECT_NE(module, nullptr) << host.loadError();
-    if (module == nullptr) return run;
     orvhost::SyntheticDocument description;
     for (int page = 0; page < 4; ++page) {
         description.pages.push_back(orvhost::NumberedWords(40, std::string("p") + std::to_string(page) + "w"));
@@ -72,17 +80,23 @@ SessionRun RunSession(const Injection& injection) {
     if (injection.refuse != 0) host.failAllocation(injection.refuse, injection.refuseOnward);
     if (injection.raise != 0) host.raiseAtCall(mark + injection.raise, kInjected);
 
-    const bool loaded = module->load();
-    DocView view = nullptr;
-    if (loaded) {
-        const std::optional<Bool16> exported = module->exportPhase();
-        if (exported == std::optional<Bool16>(1)) module->initPhase();
-        view = orvhost::OpenWithParameter(host, document, "xml", kFile).view;
-        host.pressButton("OrvaKIV:Next", 0);
-        host.pressButton("OrvaKIV:Prev", 0);
-        host.userGoToPage(view, 3);
-        host.raiseEvent(8, view);
+    orvhost::PluginSet plugins(host);
+    const bool loaded = plugins.load(lumiver_test::ModulePath()) != nullptr;
+    plugins.load(lumiver_test::SampleModulePath());
+    EXPECT_TRUE(injection.refuse != 0 || injection.raise != 0 || loaded) << host.loadError();
+    plugins.start();
+    const orvhost::ParameterOpen file = orvhost::OpenWithParameter(host, document, "xml", kFile);
+    const DocView view = file.view;
+    host.pressButton("OrvaKIV:Next", 0);
+    host.pressButton("OrvaKIV:Prev", 0);
+    host.userGoToPage(view, 3);
+    host.raiseEvent(8, view);
+    const orvhost::ParameterOpen script = orvhost::OpenWithParameter(host, document, "sample", kClientScript);
+    const DocView clientView = script.view;
+    for (const orvhost::ParameterOpen* open : {&file, &script}) {
+        if (open->handlerCalled && open->result == std::optional<Bool16>(1)) ++run.handled;
     }
+    run.drawn = host.views().pageView(view).drawn().size() + host.views().pageView(clientView).drawn().size();
     host.stopFailingAllocations();
     host.stopRaising();
 
@@ -98,12 +112,10 @@ SessionRun RunSession(const Injection& injection) {
     for (ErrorCode code : host.escapedFailures()) {
         EXPECT_TRUE(code == kInjected || code == kNoMemory) << "a failure of code " << code << " escaped";
     }
-    if (loaded) {
-        host.raiseEvent(8, view);
-        module->unloadPhase();
-    }
+    for (DocView each : {view, clientView}) host.raiseEvent(8, each);
+    plugins.unload();
     EXPECT_EQ(host.liveBlocks(), 0u) << "blocks left after the unload";
-    host.closeModule(module);
+    for (orvhost::PluginModule* module : plugins.modules()) host.closeModule(module);
     return run;
 }
 
@@ -119,7 +131,8 @@ class SessionSweep : public ::testing::Test {
 protected:
     void SetUp() override {
         baseline = RunSession({});
-        ASSERT_FALSE(baseline.calls.empty()) << "the session made no viewer call";
+        ASSERT_EQ(baseline.handled, 2u) << "both documents' parameters were taken";
+        ASSERT_GT(baseline.drawn, 1u) << "hits were drawn on both views";
     }
     SessionRun baseline;
 };
