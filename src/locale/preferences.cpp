@@ -1,5 +1,6 @@
 #include "locale/preferences.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -23,13 +24,31 @@ char* SkipField(char* p) {
     return p;
 }
 
+// The field at p alone, as its own NUL-terminated text. The C library's
+// conversions read on past a separator and skip leading white space, so
+// given the rest of the value an empty field, or one of vertical tabs or
+// line breaks, would take the number of the field after it.
+struct FieldText {
+    char text[kPreferenceValueSize];
+};
+
+FieldText FieldAt(const char* p) {
+    FieldText field;
+    std::size_t length = 0;
+    while (p[length] != '\0' && !IsSeparator(p[length])) ++length;
+    std::memcpy(field.text, p, length);
+    field.text[length] = '\0';
+    return field;
+}
+
 // atof x 65536 rounded to the nearest 16.16 value, halves away from zero: a
-// plain + 0.5 cut toward zero would turn -1.0 into -65535. A number beyond
-// the range of Fixed takes the nearest end of it (converting it would be
-// undefined), and one that is not a number gives 0.
+// plain + 0.5 cut toward zero would turn -1.0 into -65535, and the addition
+// itself rounds (0.49999999999999994 + 0.5 is 1.0 in a double), so the
+// rounding is std::round's, which is exact. Scaling by 65536 is exact too.
+// A number beyond the range of Fixed takes the nearest end of it
+// (converting it would be undefined), and one that is not a number gives 0.
 Fixed ToFixed(const char* p) {
-    const double exact = std::atof(p) * 65536.0;
-    const double scaled = exact < 0 ? exact - 0.5 : exact + 0.5;
+    const double scaled = std::round(std::atof(p) * 65536.0);
     if (!(scaled == scaled)) return 0;
     if (scaled >= 2147483647.0) return 0x7FFFFFFF;
     if (scaled <= -2147483648.0) return -0x7FFFFFFF - 1;
@@ -155,19 +174,19 @@ Bool16 PreferenceRead(PreferenceContext* context, const char* key, std::uint16_t
                 p = SkipField(p);
                 break;
             case 'd':
-                *va_arg(outputs, std::int16_t*) = static_cast<std::int16_t>(std::atoi(p));
+                *va_arg(outputs, std::int16_t*) = static_cast<std::int16_t>(std::atoi(FieldAt(p).text));
                 p = SkipField(p);
                 break;
             case 'f':
-                *va_arg(outputs, float*) = static_cast<float>(std::atof(p));
+                *va_arg(outputs, float*) = static_cast<float>(std::atof(FieldAt(p).text));
                 p = SkipField(p);
                 break;
             case 'l':
-                *va_arg(outputs, std::int32_t*) = static_cast<std::int32_t>(std::atol(p));
+                *va_arg(outputs, std::int32_t*) = static_cast<std::int32_t>(std::atol(FieldAt(p).text));
                 p = SkipField(p);
                 break;
             case 'x':
-                *va_arg(outputs, Fixed*) = ToFixed(p);
+                *va_arg(outputs, Fixed*) = ToFixed(FieldAt(p).text);
                 p = SkipField(p);
                 break;
             case 's': {

@@ -10,8 +10,9 @@
 //   s  char*, then its size in bytes (a 16-bit number): the rest of the value
 //      as text; a rest that starts with the bytes FE FF is hexadecimal UTF-16
 //      (four hex digits a unit, either case) and is written in the UTF-16 form
-// Fields are separated by runs of blanks (space, tab) and commas; any other
-// letter takes no argument and no field.
+// Fields are separated by runs of blanks (space, tab) and commas, and each
+// number is converted from its own field's text alone; any other letter
+// takes no argument and no field.
 #pragma once
 
 #include <cstdint>

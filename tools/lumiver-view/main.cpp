@@ -11,6 +11,11 @@
 //   lumiver-view find <pdf> <phrase>
 //                                 print a highlight file of the phrase's
 //                                 occurrences (native builds)
+//   lumiver-view check [--timeout SECONDS] <module>
+//                                 validate the module: exports, cold and warm
+//                                 loads, the records it writes, unusual
+//                                 viewers, every allocation refused and every
+//                                 viewer call failing in turn, other locales
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "commands.h"
 #include "host/host.h"
 #include "host/model/documents.h"
@@ -253,6 +259,20 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     std::string modulePath;
+    std::string checkCase;
+    unsigned checkTimeout = lumiver_view::kCheckTimeoutSeconds;
+    CLI::App* check = app.add_subcommand(
+        "check", "Validate a plug-in module: its exports, cold and warm loads, the records it writes, unusual "
+                 "viewers, every allocation refused and every viewer call failing in turn, other locales; each "
+                 "check in a process of its own.");
+    check->add_option("--timeout", checkTimeout, "seconds each check may take")
+        ->check(CLI::Range(1u, 3600u))
+        ->capture_default_str();
+    check->add_option("module", modulePath, "the plug-in module")->required();
+    // One check, in the child process the validator starts for it.
+    CLI::App* oneCheck = app.add_subcommand("check-case", "")->group("");
+    oneCheck->add_option("case", checkCase)->required();
+    oneCheck->add_option("module", modulePath)->required();
     CLI::App* load = app.add_subcommand(
         "load", "Load a module as the viewer does, run its phases, unload it; print the load report.");
     load->add_option("module", modulePath, "the plug-in module")->required();
@@ -307,6 +327,8 @@ int main(int argc, char** argv) {
         const int status = app.exit(e);
         return status == 0 ? lumiver_view::kExitDone : lumiver_view::kExitBadInput;
     }
+    if (*check) return lumiver_view::Check(modulePath, checkTimeout);
+    if (*oneCheck) return lumiver_view::CheckCase(checkCase, modulePath);
 #if defined(LUMIVER_VIEW_PDF)
     if (*findCommand) return lumiver_view::Find(find);
     if (*openCommand) return lumiver_view::Open(open);

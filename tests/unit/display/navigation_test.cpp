@@ -197,6 +197,39 @@ TEST_F(Navigation, RemovingTakesOnlyTheStatesOwnList) {
     EXPECT_TRUE(pageView.invalidated()[0].wholeView) << "redrawn without highlights";
 }
 
+TEST_F(Navigation, ARaiseDuringARemovalLeavesTheStateWholeOrGone) {
+    HighlightState* first = Prepare(view, kThreePages, ModeByPage, 1, 0, 5, true, 0x77);
+    const std::uint64_t mark = host.callCount();
+    ASSERT_TRUE(Remove(view, first->hitList));
+    const std::vector<std::string> entries = EntriesSince(mark);
+    ASSERT_FALSE(entries.empty());
+
+    constexpr ErrorCode kInjected = 0x0BAD;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        // Calls that report and never fail: the allocator answers a refusal
+        // with null, KernelGetErrorCode tells the code being handled.
+        if (entries[k] == "UtilityAlloc" || entries[k] == "UtilityFree" || entries[k] == "KernelGetErrorCode") continue;
+        SCOPED_TRACE("a raise at " + entries[k] + ", call " + std::to_string(k + 1));
+        HighlightState* state = Prepare(view, kThreePages, ModeByPage, 1, 0, 5, true, 0x77);
+        HighlightList* own = state->hitList;
+        host.raiseAtCall(host.callCount() + k + 1, kInjected);
+        Remove(view, own);
+        host.stopRaising();
+        // Either the highlighting is gone with its list, or it stays with a
+        // list still whole: never a state whose list was freed under it.
+        if (StatesOf(view) == 1) {
+            EXPECT_EQ(HighlightStateLookup(view)->hitList, own);
+            EXPECT_TRUE(host.isLiveBlock(own)) << "a state that stays keeps its list";
+        } else {
+            EXPECT_FALSE(host.isLiveBlock(own));
+        }
+        orvhost::PageViewRecord& record = host.views().pageView(view);
+        while (record.updateDepth() > 0) orvhost::entries::ViewerPageViewEndUpdate(record.handle());
+        DropStates();
+        if (HasFailure()) return;
+    }
+}
+
 TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     const struct {
         const char* name;

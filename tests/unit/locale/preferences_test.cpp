@@ -108,6 +108,67 @@ TEST_F(Preferences, ConvertsEachFieldByItsLetter) {
     }
 }
 
+TEST_F(Preferences, EachNumberComesFromItsOwnFieldAlone) {
+    // The C library's conversions skip leading white space and read on past
+    // a separator; given the rest of the value, a field of nothing but white
+    // space took the number of the field after it.
+    const struct {
+        const char* what;
+        const char* value;
+        const char* format;
+        std::int16_t expected[3];
+    } cases[] = {
+        {"20 35 2C 37", " 5,7", "dd", {0, 5, 0x5A5A}},
+        {"2C 35 2C 37", ",5,7", "dd", {0, 5, 0x5A5A}},
+        {"31 2C 0B 20 39", "1,\v 9", "ddd", {1, 0, 9}},
+        {"a field of a line break", "\n,4", "dd", {0, 4, 0x5A5A}},
+        {"digits after a letter", "x5 6", "dd", {0, 6, 0x5A5A}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.setPreference(kSection, "N", c.value);
+        std::int16_t out[3] = {0x5A5A, 0x5A5A, 0x5A5A};
+        EXPECT_EQ(lumiver::PreferenceRead(context, "N", 0xFFFF, c.format, &out[0], &out[1], &out[2]), 1);
+        EXPECT_EQ(out[0], c.expected[0]);
+        EXPECT_EQ(out[1], c.expected[1]);
+        EXPECT_EQ(out[2], c.expected[2]);
+    }
+    // The other numeric letters the same way: a field of a vertical tab is 0.
+    host.setPreference(kSection, "N", "\v 2.5,\v 3");
+    float f = 1;
+    std::int32_t l = 1;
+    Fixed x = 1;
+    std::int16_t d = 1;
+    EXPECT_EQ(lumiver::PreferenceRead(context, "N", 0xFFFF, "fdlx", &f, &d, &l, &x), 1);
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(d, 2);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(x, 0x00030000);
+}
+
+TEST_F(Preferences, FixedPointRoundsExactly) {
+    // In units of 1/65536: just below a half rounds to 0 (an addition of 0.5
+    // rounds the sum itself up to 1), a half rounds away from zero.
+    const struct {
+        const char* value;
+        Fixed expected;
+    } cases[] = {
+        {"7.6293945312499992e-06", 0},
+        {"-7.6293945312499992e-06", 0},
+        {"7.62939453125e-06", 1},
+        {"-7.62939453125e-06", -1},
+        {"2.2888183593749997e-05", 1},  // 1.4999999999999998 units
+        {"3.814697265625e-05", 3},      // 2.5 units
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        host.setPreference(kSection, "X", c.value);
+        Fixed x = 0x5A5A5A5A;
+        EXPECT_EQ(lumiver::PreferenceRead(context, "X", 0xFFFF, "x", &x), 1);
+        EXPECT_EQ(x, c.expected);
+    }
+}
+
 TEST_F(Preferences, ReadsTextFieldsCutToTheirBuffer) {
     const std::string wideAB = "\xFE\xFF" "00410042";
     const struct {

@@ -1,0 +1,31 @@
+# Runs the validator (lumiver-view check) on a module and checks its verdict:
+#   -DVIEW=... -DMODULE=... [-DEMULATOR=wine] [-DTIMEOUT=s]
+#   -DEXPECT=pass          every check passes and the exit status is 0
+#   -DEXPECT=fail -DREASON=regex   it fails, and the table has a row matching
+#                          REASON: the right check failing for the right reason
+if(EMULATOR)
+  set(command ${EMULATOR} ${VIEW})
+else()
+  set(command ${VIEW})
+endif()
+set(options)
+if(TIMEOUT)
+  set(options --timeout ${TIMEOUT})
+endif()
+execute_process(COMMAND ${command} check ${options} ${MODULE} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+message("${out}")
+if(NOT out MATCHES "\n[0-9]+ passed, [0-9]+ failed\r?\n")
+  message(FATAL_ERROR "no closing count (status ${rc}): ${err}")
+endif()
+if(EXPECT STREQUAL "pass")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "\n[0-9]+ passed, 0 failed")
+    message(FATAL_ERROR "the module did not pass every check (status ${rc})")
+  endif()
+else()
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "the validator passed a faulty module")
+  endif()
+  if(NOT out MATCHES "${REASON}")
+    message(FATAL_ERROR "no row matching: ${REASON}")
+  endif()
+endif()
