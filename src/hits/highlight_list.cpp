@@ -20,9 +20,13 @@ bool PageHitsHoldPosition(const PageHits& entry, std::uint16_t position) {
 }
 
 // Where the table of entry entryIndex stands in hitIndexes, or would stand.
+// Adds mostly go to the last page, whose table, once it has one, is the
+// last; and a page entry newer than the last table's has none yet.
 std::uint32_t HitIndexPlace(const HighlightList* list, std::uint32_t entryIndex) {
-    std::uint32_t low = 0;
     std::uint32_t high = list->hitIndexCount;
+    if (high == 0 || list->hitIndexes[high - 1]->entry < entryIndex) return high;
+    if (list->hitIndexes[high - 1]->entry == entryIndex) return high - 1;
+    std::uint32_t low = 0;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
         if (list->hitIndexes[middle]->entry < entryIndex) {
@@ -58,34 +62,38 @@ void HitIndexesRemove(HighlightList* list, std::uint32_t place) {
     for (std::uint32_t k = place; k < list->hitIndexCount; ++k) list->hitIndexes[k] = list->hitIndexes[k + 1];
 }
 
-// The table of a page of kIndexedFrom hits or more, with room for one more
-// position; made or rebuilt larger when needed. Null when the block for it
-// cannot be had: the page is then scanned, and the next add tries again.
-PositionIndex* HighlightListIndexPage(HighlightList* list, std::uint32_t entryIndex) {
+// The table of a page of kIndexedFrom hits or more, and in *found what it
+// says of `position`. A table is made when the page has none and rebuilt
+// when it cannot record a new position as it stands. Null when the block
+// for it cannot be had: the page is then scanned, and the next add tries
+// again.
+PositionIndex* HighlightListIndexPage(HighlightList* list, std::uint32_t entryIndex, std::uint16_t position,
+                                      PositionLookup* found) {
     const PageHits& entry = list->pages[entryIndex];
-    std::uint32_t needed = std::uint32_t{entry.hitCount} + 1;
-    // A full page takes no more positions, so its table need not grow.
-    if (needed > kMaxHitsPerPage) needed = kMaxHitsPerPage;
     const std::uint32_t place = HitIndexPlace(list, entryIndex);
     const bool known = place < list->hitIndexCount && list->hitIndexes[place]->entry == entryIndex;
-    if (known && PositionIndexRoom(list->hitIndexes[place]) >= needed) return list->hitIndexes[place];
-
-    // The old table goes before the new one is asked for, so that the two
-    // are never held at once.
-    if (known) UtilityFree(list->hitIndexes[place]);
-    PositionIndex* fresh = PositionIndexCreate(entry, entryIndex, needed);
+    if (known) {
+        PositionIndex* table = list->hitIndexes[place];
+        *found = PositionIndexFind(table, entry, position);
+        // A full page takes no more positions, so its table need not grow:
+        // the add is refused as it is.
+        if (found->answer != PositionLookup::kNewNoRoom || entry.hitCount >= kMaxHitsPerPage) return table;
+        // The old table goes before the new one is asked for, so that the
+        // two are never held at once.
+        UtilityFree(table);
+    }
+    PositionIndex* fresh = PositionIndexCreate(entry, entryIndex, position);
     if (known) {
         if (fresh != nullptr) {
             list->hitIndexes[place] = fresh;
         } else {
             HitIndexesRemove(list, place);
         }
-        return fresh;
-    }
-    if (fresh != nullptr && !HitIndexesInsert(list, place, fresh)) {
+    } else if (fresh != nullptr && !HitIndexesInsert(list, place, fresh)) {
         UtilityFree(fresh);
-        return nullptr;
+        fresh = nullptr;
     }
+    if (fresh != nullptr) *found = PositionIndexFind(fresh, entry, position);
     return fresh;
 }
 
@@ -153,14 +161,18 @@ Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
         index = list->pageCount - 1;
     }
     // The table's requests to the allocator come before the hit array's, so
-    // that a refused hit array leaves the page as it was.
-    PositionIndex* table = entry->hitCount >= kIndexedFrom ? HighlightListIndexPage(list, index) : nullptr;
-    const bool held = table != nullptr ? PositionIndexHolds(table, position) : PageHitsHoldPosition(*entry, position);
+    // that a refused hit array leaves the page as it was. A held position
+    // asks for nothing unless the page lacks a table.
+    PositionIndex* table = nullptr;
+    PositionLookup found{PositionLookup::kNew, nullptr};
+    if (entry->hitCount >= kIndexedFrom) table = HighlightListIndexPage(list, index, position, &found);
+    const bool held = table != nullptr ? found.answer == PositionLookup::kHeld : PageHitsHoldPosition(*entry, position);
     if (held) return kTrue;
     // A count that wrapped would no longer match the pages' hits.
     if (list->totalHits == 0xFFFFFFFFu) return kFalse;
+    // Refused on a full page, before the table would be asked to record it.
     if (PageHitsAppendHit(entry, position, length) == nullptr) return kFalse;
-    if (table != nullptr) PositionIndexInsert(table, position);
+    if (table != nullptr) PositionIndexRecord(table, found, position);
     ++list->totalHits;
     return kTrue;
 }

@@ -18,20 +18,32 @@ namespace {
 
 using lumiver_test::CoreTest;
 
-// The list's rules written out plainly: pages found by scanning, a page's
-// hits scanned from the first, the first length kept, 65519 hits a page.
+// The list's rules written out plainly: pages found by scanning, a
+// position new to its page unless the page has had it (the first length
+// kept), 65519 hits a page. What a page has had is a set of all 65536
+// positions rather than a scan of its hits, so that pages can be filled up
+// to the limit in the sanitizer build; it answers as the scan does.
 class PlainList {
 public:
-    Bool16 Add(std::int32_t page, std::uint16_t position, std::uint16_t length) {
-        auto entry = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.page == page; });
-        if (entry == pages_.end()) entry = pages_.insert(pages_.end(), Page{page, {}});
-        for (const Hit& hit : entry->hits) {
-            if (hit.position == position) return kTrue;
-        }
-        if (entry->hits.size() == kMaxHitsPerPage) return kFalse;
-        entry->hits.push_back({page, position, length});
+    // What the add should give, the list's storage granted.
+    Bool16 Expected(std::int32_t page, std::uint16_t position) const {
+        const Page* entry = Find(page);
+        if (entry != nullptr && entry->held[position]) return kTrue;
+        if (entry != nullptr && entry->hits.size() == kMaxHitsPerPage) return kFalse;
         return kTrue;
     }
+
+    void Add(std::int32_t page, std::uint16_t position, std::uint16_t length) {
+        Page& entry = Entry(page);
+        if (entry.held[position] || entry.hits.size() == kMaxHitsPerPage) return;
+        entry.held[position] = true;
+        entry.hits.push_back({page, position, length});
+    }
+
+    // A page entry appended without its hit: its place among the pages stays.
+    void AddPageOnly(std::int32_t page) { Entry(page); }
+
+    bool HasPage(std::int32_t page) const { return Find(page) != nullptr; }
 
     // As ReadHits gives them: entries without hits give nothing.
     std::vector<Hit> Hits() const {
@@ -44,21 +56,36 @@ private:
     struct Page {
         std::int32_t page;
         std::vector<Hit> hits;
+        std::vector<bool> held = std::vector<bool>(65536, false);
     };
+
+    const Page* Find(std::int32_t page) const {
+        auto entry = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.page == page; });
+        return entry == pages_.end() ? nullptr : &*entry;
+    }
+    Page& Entry(std::int32_t page) {
+        auto entry = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.page == page; });
+        if (entry == pages_.end()) entry = pages_.insert(pages_.end(), Page{page, {}});
+        return *entry;
+    }
+
     std::vector<Page> pages_;
 };
 
-// Positions as highlight files bring them: ascending runs, random ones over
-// the whole range, and crowded ranges where most adds repeat a position.
-// Position 0 sits outside the tables' slots and 0xFFFF at the top of the
-// range, so both come often.
+// Positions as highlight files bring them: ascending runs (the tables'
+// form without slots), random ones over the whole range, crowded ranges
+// where most adds repeat a position, and ascending runs that come back to
+// their last position or to earlier ones, or turn random part way. Position
+// 0 sits outside the tables' slots and 0xFFFF at the top of the range, so
+// both come often.
 class PositionSource {
 public:
     explicit PositionSource(std::mt19937& random) : random_(random) {
-        kind_ = Pick(0, 4);
-        next_ = static_cast<std::uint16_t>(Pick(0, 0xFFFF));
+        kind_ = Pick(0, 7);
+        next_ = static_cast<std::uint16_t>(Pick(0, 3) == 0 ? 0 : Pick(0, 0xFFFF));
         step_ = static_cast<std::uint16_t>(Pick(1, 3));
         range_ = static_cast<std::uint32_t>(Pick(1, 3000));
+        turnAt_ = Pick(60, 2000);
     }
 
     std::uint16_t Next() {
@@ -72,13 +99,29 @@ public:
                 return static_cast<std::uint16_t>(Pick(0, static_cast<int>(range_) - 1));
             case 3:  // a crowded range ending at 0xFFFF
                 return static_cast<std::uint16_t>(0xFFFF - Pick(0, static_cast<int>(range_) - 1));
-            default:  // mostly ascending, now and then 0, 0xFFFF or a step back
+            case 4:  // mostly ascending, now and then 0, 0xFFFF or a step back
                 switch (Pick(0, 9)) {
                     case 0: return 0;
                     case 1: return 0xFFFF;
                     case 2: return static_cast<std::uint16_t>(next_ - Pick(0, 200));
                     default: return ++next_;
                 }
+            case 5:  // ascending from 0, often the last position again or an earlier one
+                switch (Pick(0, 5)) {
+                    case 0: return next_;
+                    case 1: return static_cast<std::uint16_t>(Pick(0, next_));
+                    default:
+                        if (next_ < 0xFFFF) next_ = static_cast<std::uint16_t>(next_ + 1);
+                        return next_;
+                }
+            case 6:  // ascending without wrapping, then anywhere
+                if (--turnAt_ < 0) return static_cast<std::uint16_t>(Pick(0, 0xFFFF));
+                if (next_ < 0xFFFF - step_) next_ = static_cast<std::uint16_t>(next_ + step_);
+                return next_;
+            default:  // ascending, then one step back, then ascending again
+                if (--turnAt_ == 0) return static_cast<std::uint16_t>(next_ - step_ - 1);
+                next_ = static_cast<std::uint16_t>(next_ + step_ + 1);
+                return next_;
         }
     }
 
@@ -90,27 +133,71 @@ private:
     std::uint16_t next_;
     std::uint16_t step_;
     std::uint32_t range_;
+    int turnAt_;
 };
 
 class HitDuplicatesTest : public CoreTest {};
 
+// The page's entry as it stands, or none.
+struct EntryState {
+    bool exists;
+    const HitRange* hits;
+    std::uint16_t hitCount;
+    std::uint16_t hitCapacity;
+    bool operator==(const EntryState&) const = default;
+};
+
+EntryState StateOf(const HighlightList* list, std::int32_t page) {
+    std::uint32_t index = 0;
+    if (HighlightListFindPage(list, page, &index) == 0) return {false, nullptr, 0, 0};
+    const PageHits& entry = list->pages[index];
+    return {true, entry.hits, entry.hitCount, entry.hitCapacity};
+}
+
+// What the add's failed request must have been to make it fail: the page's
+// hit array growing, or for a page without an entry the page array growing
+// or the first hit array.
+bool IsStorageRequest(const HighlightList* list, const EntryState& before, std::uint32_t size) {
+    if (before.exists) return size == ((before.hitCount + 1u) / kHitStep * kHitStep + kHitStep) * sizeof(HitRange);
+    const std::uint32_t pages = (list->pageCount + 1u) / kPageStep * kPageStep + kPageStep;
+    return size == kHitStep * sizeof(HitRange) || size == pages * sizeof(PageHits);
+}
+
 TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
     std::mt19937 random(20261223);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    bool sawTables = false;
-    for (int round = 0; round < 240; ++round) {
+    bool sawAscendingTable = false;
+    bool sawTableWithSlots = false;
+    bool sawFullPage = false;
+    int refusedAndStored = 0;  // adds that went in although a request was refused
+    int refusedAndLost = 0;
+    for (int round = 0; round < 260; ++round) {
         SCOPED_TRACE(testing::Message() << "list " << round);
-        const int pageCount = pick(1, 4) == 4 ? pick(5, 12) : pick(1, 3);
+        // The last lists fill their pages up to the limit.
+        const bool toTheLimit = round >= 254;
+        const int pageCount = toTheLimit ? pick(1, 2) : pick(1, 4) == 4 ? pick(5, 12) : pick(1, 3);
         std::vector<std::int32_t> pageNumbers;
         for (int p = 0; p < pageCount; ++p) pageNumbers.push_back(pick(-3, 40) * (pick(0, 1) ? 1 : 65537));
         std::vector<PositionSource> sources;
         for (int p = 0; p < pageCount; ++p) sources.emplace_back(random);
+        // Filled to the limit, a page sweeps the range from 0, so that its
+        // table has no slots, or from anywhere with random positions mixed
+        // in.
+        std::vector<std::uint16_t> sweeps;
+        std::vector<bool> mixed;
+        for (int p = 0; p < pageCount; ++p) {
+            mixed.push_back(pick(0, 1) == 1);
+            sweeps.push_back(static_cast<std::uint16_t>(mixed.back() ? pick(0, 0xFFFF) : 0));
+        }
         // Most lists cross a few rebuilds of their tables, some many.
-        const int adds = pick(1, 10) == 10 ? pick(3000, 6000) : pick(1, 1500);
+        const int adds = toTheLimit ? 90000 * pageCount : pick(1, 10) == 10 ? pick(3000, 6000) : pick(1, 1500);
         // Some lists are replaced by their copy part way, whose pages start
         // without tables.
         const int copyAt = pick(0, 2) == 0 ? pick(0, adds) : -1;
         const int runLength = pick(1, 50);
+        // In some lists, now and then one of an add's requests to the
+        // allocator is refused, or all of them from one on.
+        const int refusalEvery = toTheLimit || pick(0, 2) == 0 ? 0 : pick(2, 40);
 
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
@@ -125,20 +212,71 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
             }
             // Runs on one page, the way files list a page's hits together.
             if (n % runLength == 0) current = pick(0, pageCount - 1);
-            const std::uint16_t position = sources[static_cast<std::size_t>(current)].Next();
+            const auto p = static_cast<std::size_t>(current);
+            std::uint16_t position;
+            if (!toTheLimit) {
+                position = sources[p].Next();
+            } else if (mixed[p] && pick(0, 3) == 0) {
+                position = static_cast<std::uint16_t>(pick(0, 0xFFFF));
+            } else {
+                position = sweeps[p]++;
+            }
             const std::uint16_t length = static_cast<std::uint16_t>(pick(0, 9));
-            const std::int32_t page = pageNumbers[static_cast<std::size_t>(current)];
-            ASSERT_EQ(HighlightListAddHit(list, page, position, length), plain.Add(page, position, length))
-                << "add " << n << ": page " << page << ", position " << position;
+            const std::int32_t page = pageNumbers[p];
+            const Bool16 expected = plain.Expected(page, position);
+            const bool refusing = refusalEvery != 0 && pick(1, refusalEvery) == 1;
+            if (!refusing) {
+                ASSERT_EQ(HighlightListAddHit(list, page, position, length), expected)
+                    << "add " << n << ": page " << page << ", position " << position;
+                plain.Add(page, position, length);
+                continue;
+            }
+            const EntryState before = StateOf(list, page);
+            const std::size_t mark = host.allocationRequests().size();
+            host.failAllocation(static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
+            const Bool16 added = HighlightListAddHit(list, page, position, length);
+            host.stopFailingAllocations();
+            const auto& requests = host.allocationRequests();
+            const bool refused = std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(mark), requests.end(),
+                                             [](const orvhost::AllocationRequest& r) { return !r.granted; });
+            if (added == expected) {
+                refusedAndStored += refused ? 1 : 0;
+                plain.Add(page, position, length);
+                continue;
+            }
+            // Only storage for a new hit refused makes an add fail, and then
+            // the page is as it was (a new page keeps its entry, empty).
+            ++refusedAndLost;
+            ASSERT_EQ(added, kFalse) << "add " << n << ": page " << page << ", position " << position;
+            ASSERT_TRUE(requests.size() > mark && !requests.back().granted)
+                << "add " << n << ": the refused request was not the add's last";
+            EXPECT_TRUE(IsStorageRequest(list, before, requests.back().size))
+                << "add " << n << ": refused " << requests.back().size << " bytes";
+            const EntryState after = StateOf(list, page);
+            if (before.exists) {
+                ASSERT_EQ(after, before) << "add " << n;
+            } else if (after.exists) {
+                ASSERT_EQ(after, (EntryState{true, nullptr, 0, 0})) << "add " << n;
+                plain.AddPageOnly(page);
+            }
         }
         const std::vector<Hit> expected = plain.Hits();
         EXPECT_EQ(ReadHits(list), expected);
         EXPECT_EQ(HighlightListGetTotalHits(list), expected.size());
-        sawTables = sawTables || list->hitIndexCount > 0;
+        for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) {
+            (list->hitIndexes[k]->slotCount == 0 ? sawAscendingTable : sawTableWithSlots) = true;
+        }
+        for (std::uint32_t i = 0; i < list->pageCount; ++i) {
+            sawFullPage = sawFullPage || list->pages[i].hitCount == kMaxHitsPerPage;
+        }
         HighlightListFree(list);
         ASSERT_EQ(host.liveBlocks(), 0u);
     }
-    EXPECT_TRUE(sawTables) << "no list was large enough to be answered from a table";
+    EXPECT_TRUE(sawAscendingTable) << "no page kept a table without slots";
+    EXPECT_TRUE(sawTableWithSlots) << "no page kept a table with slots";
+    EXPECT_TRUE(sawFullPage) << "no page was filled to the limit";
+    EXPECT_GT(refusedAndStored, 0) << "no add went in despite a refused table";
+    EXPECT_GT(refusedAndLost, 0) << "no add was refused its storage";
 }
 
 // Every position once in random order, each new one followed now and then by
@@ -217,6 +355,10 @@ TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
                 ASSERT_EQ(extra, 0u) << n << " hits";
             }
             ASSERT_LT(extra, 4 * std::size_t{n}) << n << " hits";
+            // Positions that only ascend need no slots, however many.
+            if (ascending && n > kIndexedFrom) {
+                ASSERT_LE(extra, sizeof(PositionIndex) + list->hitIndexCapacity * sizeof(PositionIndex*)) << n;
+            }
         }
         EXPECT_EQ(list->hitIndexCount, 1u) << "one table, for the one large page";
         HighlightListFree(list);
@@ -227,6 +369,7 @@ TEST_F(HitDuplicatesTest, ManyLargePagesStayUnderFourBytesAHit) {
     // Tables made at their first size, for pages that just reached
     // kIndexedFrom hits: where each costs the most for its hits, and the
     // array that orders them has doubled past their number.
+    // Their positions descend, so that the tables have slots.
     HighlightList* list = HighlightListCreate(0);
     ASSERT_NE(list, nullptr);
     const std::int32_t pages = 33;
@@ -235,9 +378,10 @@ TEST_F(HitDuplicatesTest, ManyLargePagesStayUnderFourBytesAHit) {
         // ascending order, so each new table goes first in the array.
         for (std::int32_t n = 0; n < pages; ++n) {
             const std::int32_t page = k < kIndexedFrom ? pages - n : n + 1;
-            ASSERT_EQ(HighlightListAddHit(list, page, static_cast<std::uint16_t>(k * 3 + 1), 1), 1);
+            ASSERT_EQ(HighlightListAddHit(list, page, static_cast<std::uint16_t>((kIndexedFrom - k) * 3 + 1), 1), 1);
         }
     }
+    for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) ASSERT_NE(list->hitIndexes[k]->slotCount, 0u);
     ASSERT_EQ(list->hitIndexCount, static_cast<std::uint32_t>(pages));
     for (std::uint32_t k = 1; k < list->hitIndexCount; ++k) {
         EXPECT_LT(list->hitIndexes[k - 1]->entry, list->hitIndexes[k]->entry) << "ordered by entry";
@@ -252,42 +396,50 @@ TEST_F(HitDuplicatesTest, ManyLargePagesStayUnderFourBytesAHit) {
     HighlightListFree(list);
 }
 
-// A page of `count` hits at positions 0, 2, 4, ...
-void FillEvenPositions(HighlightList* list, std::int32_t page, std::uint16_t count) {
+// A page of `count` hits at the even positions from 0, ascending or
+// descending: its table without slots, or with them.
+void FillEvenPositions(HighlightList* list, std::int32_t page, std::uint16_t count, bool ascending = true) {
     for (std::uint16_t k = 0; k < count; ++k) {
-        ASSERT_EQ(HighlightListAddHit(list, page, static_cast<std::uint16_t>(2 * k), 1), 1);
+        const std::uint16_t position = static_cast<std::uint16_t>(2 * (ascending ? k : count - 1 - k));
+        ASSERT_EQ(HighlightListAddHit(list, page, position, 1), 1);
     }
 }
 
 TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
     struct Case {
         const char* name;
+        bool ascending;            // the page's positions before the add
         std::uint16_t hitsBefore;  // on the page before the add whose table request is refused
         std::uint64_t refused;     // of the add's requests, 1 = its first
+        std::uint16_t position;    // the add's, new to the page
     };
     const Case cases[] = {
-        {"the first table", kIndexedFrom, 1},
-        {"the array that orders the tables", kIndexedFrom, 2},
-        {"a larger table when the first is full", 81, 1},
+        {"the first table, without slots", true, kIndexedFrom, 1, 1001},
+        {"the first table, with slots for a position below the greatest", true, kIndexedFrom, 1, 1},
+        {"the first table of a page out of order", false, kIndexedFrom, 1, 1},
+        {"the array that orders the tables", true, kIndexedFrom, 2, 1001},
+        {"the table with slots that replaces one without", true, 81, 1, 1},
+        {"a larger table when the first is full", false, 81, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
-        FillEvenPositions(list, 6, c.hitsBefore);
+        FillEvenPositions(list, 6, c.hitsBefore, c.ascending);
 
         // The add goes in all the same, answered by the plain scan.
         host.failAllocation(c.refused);
-        EXPECT_EQ(HighlightListAddHit(list, 6, 1, 5), 1);
+        EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 5), 1);
         host.stopFailingAllocations();
         EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 1);
+        EXPECT_EQ(list->pages[0].hits[c.hitsBefore].position, c.position);
         EXPECT_EQ(list->hitIndexCount, 0u) << "the page goes without a table for now";
         EXPECT_EQ(ExtraBytes(host, list), list->hitIndexCapacity * sizeof(PositionIndex*));
 
         // The next add makes the table again, and both the old hits and the
         // one added without a table are known to it.
         EXPECT_EQ(HighlightListAddHit(list, 6, 0, 9), 1);
-        EXPECT_EQ(HighlightListAddHit(list, 6, 1, 9), 1);
+        EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 9), 1);
         EXPECT_EQ(HighlightListAddHit(list, 6, 2 * (c.hitsBefore - 1), 9), 1);
         EXPECT_EQ(list->hitIndexCount, 1u);
         EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 1) << "none of the three was new";
@@ -300,29 +452,44 @@ TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
 }
 
 TEST_F(HitDuplicatesTest, ARefusedHitArrayLeavesThePositionNewToTheTable) {
-    HighlightList* list = HighlightListCreate(0);
-    ASSERT_NE(list, nullptr);
-    // 79 hits: the 80th needs a larger hit array, and the table has room.
-    FillEvenPositions(list, 6, 79);
-    ASSERT_EQ(list->hitIndexCount, 1u);
-    const ListSnapshot before = Snapshot(list);
-    std::size_t mark = host.allocationRequests().size();
+    struct Case {
+        const char* name;
+        bool ascending;
+        std::uint16_t position;
+        bool rebuilds;  // the table is made again with slots before the hit array is asked for
+    };
+    const Case cases[] = {
+        {"above the greatest of an ascending page", true, 1001, false},
+        {"below the greatest of an ascending page", true, 1, true},
+        {"on a page out of order", false, 1001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HighlightList* list = HighlightListCreate(0);
+        ASSERT_NE(list, nullptr);
+        // 79 hits: the 80th needs a larger hit array, and the table has room.
+        FillEvenPositions(list, 6, 79, c.ascending);
+        ASSERT_EQ(list->hitIndexCount, 1u);
+        const ListSnapshot before = Snapshot(list);
+        std::size_t mark = host.allocationRequests().size();
 
-    host.failAllocation(1);
-    EXPECT_EQ(HighlightListAddHit(list, 6, 1001, 4), 0);
-    host.stopFailingAllocations();
-    EXPECT_EQ(RequestsSince(host, mark),
-              (std::vector<Request>{{orvhost::AllocationRequest::kRealloc, 96 * sizeof(HitRange), false}}))
-        << "the hit array was the add's only request";
-    EXPECT_EQ(Snapshot(list), before);
+        host.failAllocation(c.rebuilds ? 2 : 1);
+        EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 4), 0);
+        host.stopFailingAllocations();
+        std::vector<Request> requests = RequestsSince(host, mark);
+        ASSERT_EQ(requests.size(), c.rebuilds ? 2u : 1u);
+        EXPECT_EQ(requests.back(), (Request{orvhost::AllocationRequest::kRealloc, 96 * sizeof(HitRange), false}))
+            << "the hit array was the add's last request";
+        EXPECT_EQ(Snapshot(list), before);
 
-    // Asked again, the position is new and goes in, once.
-    EXPECT_EQ(HighlightListAddHit(list, 6, 1001, 4), 1);
-    EXPECT_EQ(HighlightListAddHit(list, 6, 1001, 8), 1);
-    EXPECT_EQ(list->pages[0].hitCount, 80);
-    EXPECT_EQ(list->pages[0].hits[79].position, 1001);
-    EXPECT_EQ(list->pages[0].hits[79].length, 4);
-    HighlightListFree(list);
+        // Asked again, the position is new and goes in, once.
+        EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 4), 1);
+        EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 8), 1);
+        EXPECT_EQ(list->pages[0].hitCount, 80);
+        EXPECT_EQ(list->pages[0].hits[79].position, c.position);
+        EXPECT_EQ(list->pages[0].hits[79].length, 4);
+        HighlightListFree(list);
+    }
 }
 
 }  // namespace
