@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/kernel/violations.h"
@@ -41,7 +42,7 @@ public:
     void noteEscaped(orvanne::ErrorCode code) { escaped_.push_back(code); }
 
     // ---- Atoms: one 16-bit number per distinct string, from 1
-    orvanne::Atom atom(const std::string& text);
+    orvanne::Atom atom(std::string_view text);
     std::optional<std::string> atomText(orvanne::Atom atom) const;
 
     // ---- Callbacks and extensions
@@ -56,7 +57,8 @@ private:
     std::vector<Frame> frames_;
     orvanne::ErrorCode errorCode_ = 0;
     std::vector<orvanne::ErrorCode> escaped_;
-    std::map<std::string, orvanne::Atom> atoms_;
+    // std::less<> finds a text without making a std::string of it.
+    std::map<std::string, orvanne::Atom, std::less<>> atoms_;
     std::vector<std::string> atomTexts_;  // index = atom - 1
     std::map<orvanne::ProcAddress, orvanne::ExtensionId> wrapped_;
     orvanne::ExtensionId lastExtension_ = 0;
