@@ -12,32 +12,22 @@
 #include "host/model/views.h"
 
 namespace orvhost {
-namespace {
-
-Host* gCurrent = nullptr;
-
-}  // namespace
 
 Host::Host() {
-    gCurrent = this;
+    current_ = this;
     InstallDebuggerReceiver();
 }
 
 Host::~Host() {
     modules_.clear();
     RemoveDebuggerReceiver();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-Host& Host::current() {
-    if (gCurrent == nullptr) {
-        std::fputs("reference viewer: a viewer entry was called with no Host alive\n", stderr);
-        std::abort();
-    }
-    return *gCurrent;
+void Host::NoHostAlive() {
+    std::fputs("reference viewer: a viewer entry was called with no Host alive\n", stderr);
+    std::abort();
 }
-
-bool Host::exists() { return gCurrent != nullptr; }
 
 void Host::clearLog() {
     log_.clear();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/kernel/allocator.h"
@@ -47,8 +48,12 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    static Host& current();
-    static bool exists();
+    // Inline: every call a plug-in makes into the viewer starts here.
+    static Host& current() {
+        if (current_ == nullptr) NoHostAlive();
+        return *current_;
+    }
+    static bool exists() { return current_ != nullptr; }
 
     // ---- The table registry ---------------------------------------------
     // By default each table of the import list is offered at the version the
@@ -77,7 +82,7 @@ public:
     TableRegistry& registry() { return registry_; }
 
     // ---- Kernel -----------------------------------------------------------
-    Atom atom(const std::string& text) { return kernel_.atom(text); }
+    Atom atom(std::string_view text) { return kernel_.atom(text); }
     std::optional<std::string> atomText(Atom atom) const { return kernel_.atomText(atom); }
     // The extension that wrapped `proc`, if any did.
     std::optional<ExtensionId> wrapperOf(ProcAddress proc) const { return kernel_.wrapperOf(proc); }
@@ -215,6 +220,9 @@ public:
     Violations violations_;
 
 private:
+    static inline Host* current_ = nullptr;
+    [[noreturn]] static void NoHostAlive();
+
     // The parts after the violations they note.
     Allocator allocator_{violations_};
     TableRegistry registry_{violations_};

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "host/kernel/violations.h"
@@ -17,6 +16,41 @@ struct AllocationRequest {
     enum Kind { kAlloc, kRealloc } kind;
     std::uint32_t size;
     bool granted;
+};
+
+// The live blocks and their sizes, by address: an open-addressing table
+// (linear probing, a power-of-two number of slots, at most half of them in
+// use). Every UtilityAlloc and UtilityFree of a plug-in goes through it, and a
+// node-based map spent a heap allocation of its own on every block.
+class BlockTable {
+public:
+    std::size_t count() const { return count_; }
+    // The size of a live block; null for anything else.
+    const std::uint32_t* find(const void* block) const;
+    std::uint32_t* find(const void* block) {
+        return const_cast<std::uint32_t*>(static_cast<const BlockTable*>(this)->find(block));
+    }
+    void insert(const void* block, std::uint32_t size);  // block not live
+    void erase(const void* block);                       // block live
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.block != nullptr) visit(slot.block, slot.size);
+        }
+    }
+
+private:
+    struct Slot {
+        const void* block;  // null: empty
+        std::uint32_t size;
+    };
+    std::size_t home(const void* block) const;
+    std::size_t next(std::size_t index) const { return (index + 1) & (slots_.size() - 1); }
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    unsigned shift_ = 64;  // 64 - log2(slots_.size())
 };
 
 class Allocator {
@@ -32,9 +66,9 @@ public:
     void* reallocate(void* block, std::uint32_t size);
     void free(void* block);  // null does nothing
 
-    std::size_t liveBlocks() const { return blocks_.size(); }
+    std::size_t liveBlocks() const { return blocks_.count(); }
     std::size_t liveBytes() const { return liveBytes_; }
-    bool isLive(const void* block) const { return blocks_.count(block) != 0; }
+    bool isLive(const void* block) const { return blocks_.find(block) != nullptr; }
     const std::vector<AllocationRequest>& requests() const { return requests_; }
 
     // Fail the n-th request from now (1 = the next one), and, with
@@ -49,7 +83,7 @@ private:
     bool takeRequest(std::uint32_t size, AllocationRequest::Kind kind);
 
     Violations& violations_;
-    std::unordered_map<const void*, std::uint32_t> blocks_;
+    BlockTable blocks_;
     std::size_t liveBytes_ = 0;
     std::vector<AllocationRequest> requests_;
     std::uint64_t failAt_ = 0;  // request number to fail; 0 none

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace orvhost {
 namespace {
 
-// A text as the log shows it: quoted, at most its first 200 bytes, the bytes
-// outside printable ASCII (and the quote and backslash) as \xNN.
+// The log shows at most this many bytes of a text.
+constexpr std::size_t kLoggedTextBytes = 200;
+
+// A text as the log shows it: quoted, the bytes outside printable ASCII (and
+// the quote and backslash) as \xNN. `text` is what enter() kept of it.
 void AppendText(std::string& out, const char* text) {
-    if (text == nullptr) {
-        out += "null";
-        return;
-    }
     out += '"';
-    for (const char* p = text; *p != '\0' && p - text < 200; ++p) {
+    for (const char* p = text; *p != '\0'; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += static_cast<char>(c);
@@ -39,9 +39,13 @@ bool CallLog::enter(const char* table, const char* entry, const LoggedArgument* 
         LoggedArgument argument = arguments[i];
         if (argument.kind == LoggedArgument::kText) {
             const char* text = argument.text;
-            argument.unsignedValue = texts_.size();
-            AppendText(texts_, text);
-            texts_ += '\0';
+            if (text == nullptr) {
+                argument.unsignedValue = kNullText;
+            } else {
+                argument.unsignedValue = texts_.size();
+                texts_.append(text, strnlen(text, kLoggedTextBytes));
+                texts_ += '\0';
+            }
         }
         arguments_.push_back(argument);
     }
@@ -62,7 +66,11 @@ const std::vector<CallRecord>& CallLog::calls() const {
             if (!out.empty()) out += ", ";
             switch (argument.kind) {
                 case LoggedArgument::kText:
-                    out += texts_.c_str() + argument.unsignedValue;
+                    if (argument.unsignedValue == kNullText) {
+                        out += "null";
+                    } else {
+                        AppendText(out, texts_.c_str() + argument.unsignedValue);
+                    }
                     break;
                 case LoggedArgument::kPointer:
                     if (argument.pointer == nullptr) {

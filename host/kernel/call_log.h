@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,8 +21,9 @@ struct CallRecord {
 };
 
 // One argument of a logged call, as the call had it. Numbers and pointers
-// are kept as values and written out only when the log is read; a text is
-// written out at once, since the plug-in may change or free it afterwards.
+// are kept as values and written out only when the log is read; a text's
+// bytes are copied at once, since the plug-in may change or free it
+// afterwards, and quoted and escaped only when the log is read.
 struct LoggedArgument {
     enum Kind : std::uint8_t { kText, kPointer, kSigned, kUnsigned } kind;
     union {
@@ -89,11 +89,13 @@ private:
         std::uint32_t firstArgument;
         std::uint32_t argumentCount;
     };
-    // For a text argument, the value is its offset in texts_ (its quoted,
-    // escaped form, ended by a NUL). Deques, so that a long log grows
-    // without copying what it holds.
-    std::deque<Entered> entered_;
-    std::deque<LoggedArgument> arguments_;
+    // For a text argument, the value is the offset in texts_ of the bytes the
+    // log shows of it (at most its first 200, ended by a NUL), or kNullText.
+    // Vectors, whose room clear() keeps: a log that is cleared and filled
+    // again, as a benchmark's is, allocates nothing per call.
+    static constexpr unsigned long long kNullText = ~0ull;
+    std::vector<Entered> entered_;
+    std::vector<LoggedArgument> arguments_;
     std::string texts_;
     // entered_ written out, in the same order; mutable because reading the
     // log writes out what was entered since.

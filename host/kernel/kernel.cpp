@@ -14,16 +14,16 @@ void Kernel::unwindTo(std::size_t depth) {
     if (frames_.size() > depth) frames_.resize(depth);
 }
 
-orvanne::Atom Kernel::atom(const std::string& text) {
+orvanne::Atom Kernel::atom(std::string_view text) {
     auto found = atoms_.find(text);
     if (found != atoms_.end()) return found->second;
     if (atomTexts_.size() >= 0xFFFEu) {
         violations_.note("atom table full");
         return 0;
     }
-    atomTexts_.push_back(text);
+    atomTexts_.emplace_back(text);
     auto atom = static_cast<orvanne::Atom>(atomTexts_.size());
-    atoms_[text] = atom;
+    atoms_.emplace(text, atom);
     return atom;
 }
 

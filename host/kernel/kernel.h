@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/kernel/violations.h"
@@ -41,7 +43,7 @@ public:
     void noteEscaped(orvanne::ErrorCode code) { escaped_.push_back(code); }
 
     // ---- Atoms: one 16-bit number per distinct string, from 1
-    orvanne::Atom atom(const std::string& text);
+    orvanne::Atom atom(std::string_view text);
     std::optional<std::string> atomText(orvanne::Atom atom) const;
 
     // ---- Callbacks and extensions
@@ -56,7 +58,16 @@ private:
     std::vector<Frame> frames_;
     orvanne::ErrorCode errorCode_ = 0;
     std::vector<orvanne::ErrorCode> escaped_;
-    std::map<std::string, orvanne::Atom> atoms_;
+    // Hashed as a string_view and compared with equal_to<>, so that a text is
+    // found without making a std::string of it: plug-ins ask for atoms on
+    // every highlight file they read.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, orvanne::Atom, TextHash, std::equal_to<>> atoms_;
     std::vector<std::string> atomTexts_;  // index = atom - 1
     std::map<orvanne::ProcAddress, orvanne::ExtensionId> wrapped_;
     orvanne::ExtensionId lastExtension_ = 0;

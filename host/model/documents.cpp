@@ -126,42 +126,60 @@ Selection* OpenDocument::select(const PageRecord& page, Selection::Unit unit,
                                 const HitRange* ranges, std::uint32_t count,
                                 std::uint16_t version) {
     const PageLayout& layout = source_->page(page.number);
-    // Character boxes in reading order, so that a character range and a
-    // word's characters index the same list.
-    std::vector<const FixedRect*> chars;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> wordChars;  // first, count
-    for (const WordLayout& word : layout.words) {
-        wordChars.emplace_back(static_cast<std::uint32_t>(chars.size()),
-                               static_cast<std::uint32_t>(word.chars.size()));
-        for (const FixedRect& box : word.chars) chars.push_back(&box);
+    const bool words = unit == Selection::Unit::kWords;
+    // Characters are counted across the words in reading order, so a
+    // character range and a word's characters index the same boxes.
+    std::uint32_t available = static_cast<std::uint32_t>(layout.words.size());
+    if (!words) {
+        available = 0;
+        for (const WordLayout& word : layout.words) {
+            available += static_cast<std::uint32_t>(word.chars.size());
+        }
     }
-    const std::uint32_t available = static_cast<std::uint32_t>(
-        unit == Selection::Unit::kWords ? layout.words.size() : chars.size());
 
-    std::vector<bool> chosen(available, false);
+    chosen_.assign(available, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         // Clipped to the page: a range that runs past the last word or
         // character selects what there is of it.
         const std::uint32_t first = ranges[i].position;
         const std::uint32_t end = std::min(first + ranges[i].length, available);
-        for (std::uint32_t k = first; k < end; ++k) chosen[k] = true;
+        for (std::uint32_t k = first; k < end; ++k) chosen_[k] = 1;
     }
 
     auto selection = std::make_unique<Selection>();
     selection->document = this;
     selection->page = page.number;
     selection->unit = unit;
-    selection->wordFinderVersion = unit == Selection::Unit::kWords ? version : 0;
+    selection->wordFinderVersion = words ? version : 0;
     selection->ranges.assign(ranges, ranges + count);
+    // Room for exactly what is chosen, so that the selection grows no array.
+    std::size_t picked = 0;
+    std::size_t boxes = 0;
     for (std::uint32_t k = 0; k < available; ++k) {
-        if (!chosen[k]) continue;
-        selection->selected.push_back(k);
-        if (unit == Selection::Unit::kWords) {
-            for (std::uint32_t c = 0; c < wordChars[k].second; ++c) {
-                selection->boxes.push_back(*chars[wordChars[k].first + c]);
+        if (!chosen_[k]) continue;
+        ++picked;
+        boxes += words ? layout.words[k].chars.size() : 1;
+    }
+    selection->selected.reserve(picked);
+    selection->boxes.reserve(boxes);
+    // Walks the words once, whichever the unit: k counts words or
+    // characters, as the ranges do.
+    std::uint32_t k = 0;
+    for (const WordLayout& word : layout.words) {
+        if (words) {
+            if (chosen_[k]) {
+                selection->selected.push_back(k);
+                selection->boxes.insert(selection->boxes.end(), word.chars.begin(), word.chars.end());
             }
-        } else {
-            selection->boxes.push_back(*chars[k]);
+            ++k;
+            continue;
+        }
+        for (const FixedRect& box : word.chars) {
+            if (chosen_[k]) {
+                selection->selected.push_back(k);
+                selection->boxes.push_back(box);
+            }
+            ++k;
         }
     }
     if (selection->boxes.empty()) return nullptr;

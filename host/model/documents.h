@@ -135,6 +135,9 @@ private:
     std::set<std::uint16_t> versions_;
     std::map<std::int32_t, std::unique_ptr<PageRecord>> pages_;
     std::vector<std::unique_ptr<Selection>> selections_;
+    // select()'s marks of the chosen words or characters, one byte each;
+    // kept between calls so that a selection allocates only what it keeps.
+    std::vector<std::uint8_t> chosen_;
 };
 
 // The open documents of a Host, and the handles it has given out for them.

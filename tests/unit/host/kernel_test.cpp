@@ -2,7 +2,12 @@
 // atoms, raises through frames, the top-level frame, the allocator's
 // accounting and failures, table servers, the call log and entries that are
 // not provided.
+#include <algorithm>
 #include <csetjmp>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "lumiver_test.h"
 
@@ -45,6 +50,37 @@ TEST_F(Kernel, LogsEveryCallWithItsArguments) {
     host.clearLog();
     EXPECT_EQ(host.liveBlocks(), 1u);
     expectedLiveBlocks = 1;
+}
+
+TEST_F(Kernel, LogsATextAsTheCallHadIt) {
+    using GetPreference = TableEntry<6, char*(const char*, const char*)>;
+    Table viewer = host.table("Viewer", 0x00060000);
+    std::string changed = "before";
+    const std::string longText(250, 'a');
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"say \"hi\"", "back\\slash", R"("say \x22hi\x22", "back\x5Cslash")"},
+        {"\x01\xC3\xA9\x7F", "", R"("\x01\xC3\xA9\x7F", "")"},
+        {longText.c_str(), nullptr, "\"" + std::string(200, 'a') + "\", null"},
+        {changed.c_str(), "key", R"("before", "key")"},
+    };
+    for (const Case& c : cases) GetPreference::call(viewer, c.section, c.key);
+    changed = "after!";
+    ASSERT_EQ(host.calls().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(host.calls()[i].arguments, cases[i].logged) << "case " << i;
+    }
+    // Read again after more calls: the earlier records stay, the new ones follow.
+    GetPreference::call(viewer, "again", "key");
+    ASSERT_EQ(host.calls().size(), std::size(cases) + 1);
+    EXPECT_EQ(host.calls()[0].arguments, cases[0].logged);
+    EXPECT_EQ(host.calls().back().arguments, R"("again", "key")");
+    EXPECT_EQ(host.violations().size(), 1u) << "the null key";
+    host.violations_.clear();
 }
 
 // A guarded stretch written the way a plug-in writes one.
@@ -146,6 +182,45 @@ TEST_F(Allocator, CountsLiveBlocksAndBytes) {
     Free::call(utility, b);
     EXPECT_EQ(host.liveBlocks(), 0u);
     EXPECT_EQ(host.liveBytes(), 0u);
+}
+
+// Thousands of blocks live at once and freed in shuffled order: every
+// answer about every block stays right while the table grows and shrinks.
+TEST_F(Allocator, KnowsEveryLiveBlockAmongThousands) {
+    std::vector<void*> blocks;
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        blocks.push_back(Alloc::call(utility, i % 40));
+        bytes += i % 40;
+    }
+    // Every third block resized, so some move.
+    for (std::size_t i = 0; i < blocks.size(); i += 3) {
+        const std::uint32_t old = static_cast<std::uint32_t>(i % 40);
+        blocks[i] = Realloc::call(utility, blocks[i], old + 100);
+        ASSERT_NE(blocks[i], nullptr);
+        bytes += 100;
+    }
+    EXPECT_EQ(host.liveBlocks(), blocks.size());
+    EXPECT_EQ(host.liveBytes(), bytes);
+
+    std::mt19937 random(7);
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    std::vector<void*> freed;
+    while (blocks.size() > 500) {
+        freed.push_back(blocks.back());
+        blocks.pop_back();
+        Free::call(utility, freed.back());
+        if (blocks.size() % 250 != 0) continue;
+        for (void* block : blocks) ASSERT_TRUE(host.isLiveBlock(block));
+        EXPECT_EQ(host.liveBlocks(), blocks.size());
+    }
+    for (void* block : blocks) Free::call(utility, block);
+    EXPECT_EQ(host.liveBlocks(), 0u);
+    EXPECT_EQ(host.liveBytes(), 0u);
+    EXPECT_TRUE(host.violations().empty());
+    Free::call(utility, freed.front());
+    EXPECT_EQ(host.violations().size(), 1u) << "a block freed twice";
+    host.violations_.clear();
 }
 
 TEST_F(Allocator, FailsTheNthRequestOnceOrFromThenOn) {
