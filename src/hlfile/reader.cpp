@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "boundary/atoms.h"
 #include "boundary/empty_proc.h"
 #include "boundary/state.h"
 #include "display/guarded.h"
@@ -546,8 +547,8 @@ int HexDigitValue(char c) {
 
 Bool16 ORVANNE_CALL HighlightParamHandler(Atom key, const char* text, std::uint32_t length,
                                           DocView view) {
-    if (key != KernelAtomFromString(kParamKeyOrvakiv) &&
-        key != KernelAtomFromString(kParamKeyXml)) {
+    if (key != AtomOnce(&gState.paramKeyOrvakivAtom, kParamKeyOrvakiv) &&
+        key != AtomOnce(&gState.paramKeyXmlAtom, kParamKeyXml)) {
         return kFalse;
     }
     if (view == nullptr) return kFalse;
