@@ -385,11 +385,35 @@ bool ReadPlainHitTag(FileReading* r, Word tagWord) {
     return true;
 }
 
-void ReadHitTag(FileReading* r, Word tagWord) {
-    r->hitPage = kNoPage;
-    r->hitPosition = -1;
-    r->hitLength = 0;
-    if (!ReadPlainHitTag(r, tagWord)) ReadTag<&TakeHitWord>(r, tagWord);
+// After a plain hit tag: the next word, when it is a hit tag's own word
+// ("<loc" or "<location", any case) standing after a plain run of
+// separators, taken as NextWord would take it (a NUL after it, the
+// character after it in hand), so that a run of plain hit tags is read
+// without a trip through the reader's loop for each. Anything else is left
+// untouched for the loop to read.
+bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
+    WordSource& source = r->words;
+    std::int32_t c = source.tokenizer.pending;
+    char* at = source.cursor;
+    while (IsPlainSeparator(c)) c = static_cast<unsigned char>(*at++);
+    if (c != '<') return false;
+    char* const word = at - 1;
+    while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
+    const std::size_t length = static_cast<std::size_t>(at - word);
+    if (*at == '>' || *at == '\0' || !(Is(word, length, "<loc") || Is(word, length, "<location"))) {
+        return false;
+    }
+    source.tokenizer.pending = static_cast<unsigned char>(*at);
+    source.tokenizer.pendingAfter = 0;
+    *at++ = '\0';
+    source.cursor = at;
+    source.wordEnd = word + length;
+    *tagWord = {word, length};
+    return true;
+}
+
+// Adds the hit of the tag just read, when its values make one.
+void AddHit(FileReading* r) {
     if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
         r->hitLength < 0 || r->hitLength > kLastLength) {
         return;
@@ -398,6 +422,19 @@ void ReadHitTag(FileReading* r, Word tagWord) {
     static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
                                           static_cast<std::uint16_t>(r->hitPosition),
                                           static_cast<std::uint16_t>(r->hitLength)));
+}
+
+// A hit tag, and the plain hit tags that follow it straight away.
+void ReadHitTag(FileReading* r, Word tagWord) {
+    for (;;) {
+        r->hitPage = kNoPage;
+        r->hitPosition = -1;
+        r->hitLength = 0;
+        const bool plain = ReadPlainHitTag(r, tagWord);
+        if (!plain) ReadTag<&TakeHitWord>(r, tagWord);
+        AddHit(r);
+        if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
+    }
 }
 
 // ---- Showing the hits ------------------------------------------------------------

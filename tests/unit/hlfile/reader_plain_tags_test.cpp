@@ -166,12 +166,29 @@ TEST_F(ReaderPlainTags, HitsAtTheEdgesOfThePlainForm) {
          {{3, 5, 2}, {3, 9, 1}}},
         {"a quoted word", R"(<loc pg="3" 'pos="5"' pos="6" len="2"/>)", {{3, 6, 2}}},
         {"a sentence end", R"(<loc pg="3" !pos="5" len="2"/>)", {{3, 5, 2}}},
+        {"tags one after another on a line",
+         R"(<loc pg="3" pos="5" len="2"/> <LOCATION page="3" position="9"/>;<Loc pg="4" pos="1"/>)",
+         {{3, 5, 2}, {3, 9, 0}, {4, 1, 0}}},
+        {"a word like a tag's after a tag", R"(<loc pg="3" pos="5"/> <locx pg="3" pos="6"/> <loc pg="3" pos="7"/>)",
+         {{3, 5, 0}, {3, 7, 0}}},
+        {"a hit tag's word with more after it is no tag",
+         R"(<loc pg="3" pos="5"/> <loc>x pg="3" pos="6"/>)", {{3, 5, 0}}},
+        {"the section's end after a tag", "<loc pg=\"3\" pos=\"5\"/></highlights><loc pg=\"3\" pos=\"6\"/>",
+         {{3, 5, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome out = Open("<XML><Body><highlights>\n" + c.tags + "\n</Body>");
         EXPECT_EQ(out.hits, c.hits);
         DropStates();
+    }
+    // A hit tag's word that ends the text: nothing is read past its end (the
+    // address sanitizer watches), and without "</Body>" nothing is shown.
+    for (const char* end : {"<loc", "<loc pg=\"4\"", "<loc pg=\"4\" pos=\"5\"/>"}) {
+        SCOPED_TRACE(end);
+        const Outcome out = Open(std::string("<XML><Body><highlights>\n<loc pg=\"3\" pos=\"5\"/> ") + end);
+        EXPECT_EQ(out.handled, std::optional<Bool16>(1));
+        EXPECT_EQ(out.state, nullptr);
     }
 }
 
