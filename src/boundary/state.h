@@ -16,6 +16,13 @@ struct BoundTable {
     std::uint32_t version;
 };
 
+// The atom of a name the plug-in asks for on every read or show, once it has
+// been asked for (boundary/atoms.h).
+struct KnownAtom {
+    orvanne::Atom atom;
+    orvanne::Bool16 known;
+};
+
 struct PluginState {
     // Boundary: the tables bound at set-up, the extension the viewer gave,
     // and the module the plug-in was loaded as.
@@ -32,6 +39,8 @@ struct PluginState {
     // of the state made last (0 before the first).
     StateRegistryEntry* stateRegistry;
     std::uint32_t lastStateSerial;
+    // The atom the states are registered under.
+    KnownAtom stateAtom;
 
     // Highlight file reader: the callbacks around EmptyProc it hands the
     // display as notify and release procedures. Made at the first read that
@@ -39,6 +48,9 @@ struct PluginState {
     // viewer object that is never released.
     orvanne::HostCallback readerNotifyCallback;
     orvanne::HostCallback readerReleaseCallback;
+    // The atoms of the two open-parameter keys the handler answers to.
+    KnownAtom paramKeyOrvakivAtom;
+    KnownAtom paramKeyXmlAtom;
 
     // Exported table: the server registered at export, the table (null
     // before it is built and after the viewer has destroyed it), and the

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "boundary/atoms.h"
 #include "display/guarded.h"
 
 namespace lumiver {
@@ -232,7 +233,7 @@ Bool16 HighlightsSet(DocView view, const HighlightList* list, std::uint32_t unit
                      const ViewerColor* color, std::uint16_t wordFinderVersion) {
     if (list == nullptr) return kFalse;
     PageView pageView = ViewerGetPageView(view);
-    const Atom kiv = KernelAtomFromString(kStateAtomName);
+    const Atom kiv = AtomOnce(&gState.stateAtom, kStateAtomName);
     // The registry keeps a byte copy of this record, padding included, so
     // every byte is zero before the fields are set.
     HighlightState fresh;

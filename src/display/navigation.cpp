@@ -1,5 +1,6 @@
 #include "display/navigation.h"
 
+#include "boundary/atoms.h"
 #include "display/highlights.h"
 
 namespace lumiver {
@@ -172,7 +173,7 @@ void ORVANNE_CALL HighlightsRemove(DocView view, HighlightList* list) {
     // The atom before the list is freed: a failure the viewer raises while
     // it is asked for then leaves the state with its whole list, never a
     // state holding a freed list that would be freed again later.
-    const Atom kiv = KernelAtomFromString(kStateAtomName);
+    const Atom kiv = AtomOnce(&gState.stateAtom, kStateAtomName);
     HighlightListFree(state->hitList);
     StateRegistryRemove(view, kiv, kiv);
     HighlightsShowCurrent(view, nullptr, kTrue);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "boundary/alloc.h"
+#include "boundary/atoms.h"
 
 namespace lumiver {
 
@@ -81,7 +82,7 @@ Bool16 StateRegistryRemove(DocView key, Atom atom1, Atom atom2) {
 }
 
 HighlightState* HighlightStateLookup(DocView view) {
-    Atom atom = KernelAtomFromString(kStateAtomName);
+    const Atom atom = AtomOnce(&gState.stateAtom, kStateAtomName);
     return static_cast<HighlightState*>(StateRegistryLookup(view, atom, atom));
 }
 

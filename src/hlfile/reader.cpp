@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "boundary/atoms.h"
 #include "boundary/empty_proc.h"
 #include "boundary/state.h"
 #include "display/guarded.h"
 #include "display/highlights.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
+#include "hlfile/char_classes.h"
 #include "hlfile/tokenizer.h"
 #include "locale/language.h"
 
@@ -33,13 +35,13 @@ constexpr std::array<unsigned char, 256> BuildLowerCase() {
 }
 constexpr std::array<unsigned char, 256> kLowerCase = BuildLowerCase();
 
-// The words of the working copy, one after another. A word in which a ">" is
-// followed by a "<" is handed out in pieces split between the two, so that
-// tags written together ("<XML><Body", "/></loc>", "</Body></XML>") are read
-// as the separate words they are.
+// The words of the working copy, one after another, where they stand in it.
+// A word in which a ">" is followed by a "<" is handed out in pieces split
+// between the two, so that tags written together ("<XML><Body", "/></loc>",
+// "</Body></XML>") are read as the separate words they are.
 struct WordSource {
     TokenizerState tokenizer;
-    const char* cursor;
+    char* cursor;
     // The rest of the last word, not handed out yet: its first byte, a "<",
     // stands overwritten by the NUL that ends the piece before it. Null when
     // the last word is used up.
@@ -73,7 +75,7 @@ char* FindJoinedTags(char* text, std::size_t length) {
         source->nextPiece = nullptr;
     } else {
         std::int32_t length = 0;
-        word = TokenizerNextWord(&source->tokenizer, &source->cursor, &length);
+        word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, &length);
         if (word == nullptr) return {nullptr, 0};
         source->wordEnd = word + length;
     }
@@ -101,21 +103,43 @@ bool Is(const char* word, std::size_t length, std::string_view keyword) {
 
 bool Is(Word word, std::string_view keyword) { return Is(word.text, word.length, keyword); }
 
-template <std::size_t N>
-bool IsOneOf(Word word, const std::string_view (&keywords)[N]) {
-    for (const std::string_view keyword : keywords) {
-        if (Is(word, keyword)) return true;
-    }
-    return false;
-}
+// What a word outside a tag is to the reader.
+enum class Keyword { kNone, kHeader, kBodyTag, kSectionOpen, kSectionClose, kHitTag, kBodyEnd, kFileEnd };
 
-constexpr std::string_view kHeaderWords[] = {"<XML>", "<?XML"};
-constexpr std::string_view kBodyTagWords[] = {"<Body>", "<Body"};
-constexpr std::string_view kSectionOpenWords[] = {"<highlights>", "<highlight>"};
-constexpr std::string_view kSectionCloseWords[] = {"</highlights>", "</highlight>"};
-constexpr std::string_view kHitTagWords[] = {"<location>", "<location", "<loc>", "<loc"};
-constexpr std::string_view kBodyEndWord = "</Body>";
-constexpr std::string_view kFileEndWord = "</XML>";
+struct KeywordText {
+    std::string_view text;
+    Keyword keyword;
+};
+
+// Every keyword, apart from the case of its letters; no two are alike, so
+// the order only decides how soon a word is found: the hit tags, of which a
+// file holds the most, come first.
+constexpr KeywordText kKeywords[] = {
+    {"<loc", Keyword::kHitTag},
+    {"<location", Keyword::kHitTag},
+    {"<loc>", Keyword::kHitTag},
+    {"<location>", Keyword::kHitTag},
+    {"<XML>", Keyword::kHeader},
+    {"<?XML", Keyword::kHeader},
+    {"<Body>", Keyword::kBodyTag},
+    {"<Body", Keyword::kBodyTag},
+    {"<highlights>", Keyword::kSectionOpen},
+    {"<highlight>", Keyword::kSectionOpen},
+    {"</highlights>", Keyword::kSectionClose},
+    {"</highlight>", Keyword::kSectionClose},
+    {"</Body>", Keyword::kBodyEnd},
+    {"</XML>", Keyword::kFileEnd},
+};
+
+// Which keyword a word is. Keywords all start with "<": any other word is
+// told at its first byte, and most of the rest by their lengths.
+Keyword KeywordOf(Word word) {
+    if (word.text[0] != '<') return Keyword::kNone;
+    for (const KeywordText& keyword : kKeywords) {
+        if (Is(word, keyword.text)) return keyword.keyword;
+    }
+    return Keyword::kNone;
+}
 
 // How much of a "Units" and a "version" value counts.
 constexpr std::size_t kUnitsTextLength = 14;
@@ -253,11 +277,143 @@ void ReadTag(FileReading* r, Word tagWord) {
     }
 }
 
-void ReadHitTag(FileReading* r, Word tagWord) {
-    r->hitPage = kNoPage;
-    r->hitPosition = -1;
-    r->hitLength = 0;
-    ReadTag<&TakeHitWord>(r, tagWord);
+// Between two words of a plain tag: white space and other characters, but
+// not the "!" that opens a sentence end, and not the end of the text.
+constexpr bool IsPlainSeparator(std::int32_t c) {
+    return (kCharClasses[static_cast<std::size_t>(c)] & (ClassSpace | ClassSymbol)) != 0;
+}
+
+// A word character that goes on a word of a plain tag: not the ">" that may
+// end the tag.
+constexpr bool ContinuesPlainWord(std::int32_t c) {
+    return (kCharClasses[static_cast<std::size_t>(c)] & (ClassWord | ClassTagEnd)) == ClassWord;
+}
+
+// Which of the hit's three values an attribute name stands for, if any.
+std::int32_t* HitValueNamed(FileReading* r, const char* word, std::size_t length) {
+    switch (length) {
+    case 2: return Is(word, length, "pg") ? &r->hitPage : nullptr;
+    case 3:
+        if (Is(word, length, "pos")) return &r->hitPosition;
+        return Is(word, length, "len") ? &r->hitLength : nullptr;
+    case 4: return Is(word, length, "page") ? &r->hitPage : nullptr;
+    case 6: return Is(word, length, "length") ? &r->hitLength : nullptr;
+    case 8: return Is(word, length, "position") ? &r->hitPosition : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The rest of a hit tag written the plain way search engines write it
+// (` pg="3" pos="120" len="2"/>`), read in one pass over its bytes instead
+// of word by word: every attribute name is followed by its value, digits
+// alone, and the tag ends with a ">" or "/>" standing alone. What it gives
+// is what the word-by-word reading gives for such a tag: the same values,
+// the same marks (none left waiting) and the words source where that
+// reading leaves it, except that no NUL is written into the text, which no
+// later word reads.
+//
+// Anything else is left to the word-by-word reading: a mark left waiting
+// by an earlier tag, a name whose value is not digits or that the tag
+// ends before, a value of ten digits or more (it may need holding at the
+// end of the 32-bit range), a word with a ">" that is not a bare tag end
+// (tags written together among them), a sentence end, a quoted word, a
+// word of the longest length, the end of the text. Then nothing has been
+// changed and false is returned.
+bool ReadPlainHitTag(FileReading* r, Word tagWord) {
+    WordSource& source = r->words;
+    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
+        source.nextPiece != nullptr || source.tokenizer.pending == TokenSpace) {
+        return false;
+    }
+    // The character in hand, that ended the tag's own word, and the cursor
+    // just past it, as the tokenizer holds them.
+    std::int32_t c = source.tokenizer.pending;
+    // A tag word cut at the longest length goes on in the next word, which
+    // starts at the character in hand; the word-by-word reading sees to it.
+    if (IsWordChar(c)) return false;
+    const char* at = source.cursor;
+    std::int32_t* waiting = nullptr;  // the value the last name waits for
+    std::int32_t page = kNoPage;
+    std::int32_t position = -1;
+    std::int32_t length = 0;
+    for (;;) {
+        while (IsPlainSeparator(c)) c = static_cast<unsigned char>(*at++);
+        if (!IsWordChar(c) || c == '\'' || c == '(') return false;
+        const char* const word = at - 1;
+        if (c == '>' || (c == '/' && *at == '>')) {
+            // A bare tag end: nothing of a word may follow it.
+            if (c == '/') ++at;
+            if (waiting != nullptr || IsWordChar(static_cast<unsigned char>(*at))) return false;
+            break;
+        }
+        if (waiting != nullptr) {
+            // The value: digits up to the end of the word.
+            std::int32_t value = c - '0';
+            if (value < 0 || value > 9) return false;
+            for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
+                if (at - word == 9) return false;
+                value = value * 10 + static_cast<std::int32_t>(digit);
+            }
+            if (ContinuesPlainWord(static_cast<unsigned char>(*at)) || *at == '>') return false;
+            *waiting = value;
+            waiting = nullptr;
+        } else {
+            // A name, or a word the reading passes over. The scan is not
+            // held at the longest length: the NUL ends it, and a word that
+            // long is read again, once, word by word.
+            while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
+            if (*at == '>' || at - word >= kTokenMaxLength - 1) return false;
+            std::int32_t* const named = HitValueNamed(r, word, static_cast<std::size_t>(at - word));
+            if (named != nullptr) {
+                waiting = named == &r->hitPage ? &page : named == &r->hitPosition ? &position : &length;
+            }
+        }
+        c = static_cast<unsigned char>(*at++);
+        // The text's NUL ends the word and the tag before it is closed.
+        if (c == 0) return false;
+    }
+    // The character after the tag end, read as the tokenizer reads it: the
+    // cursor does not pass the text's NUL.
+    c = static_cast<unsigned char>(*at);
+    if (c != 0) ++at;
+    source.tokenizer.pending = c;
+    source.tokenizer.pendingAfter = 0;
+    source.cursor = const_cast<char*>(at);
+    r->hitPage = page;
+    r->hitPosition = position;
+    r->hitLength = length;
+    return true;
+}
+
+// After a plain hit tag: the next word, when it is a hit tag's own word
+// ("<loc" or "<location", any case) standing after a plain run of
+// separators, taken as NextWord would take it (a NUL after it, the
+// character after it in hand), so that a run of plain hit tags is read
+// without a trip through the reader's loop for each. Anything else is left
+// untouched for the loop to read.
+bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
+    WordSource& source = r->words;
+    std::int32_t c = source.tokenizer.pending;
+    char* at = source.cursor;
+    while (IsPlainSeparator(c)) c = static_cast<unsigned char>(*at++);
+    if (c != '<') return false;
+    char* const word = at - 1;
+    while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
+    const std::size_t length = static_cast<std::size_t>(at - word);
+    if (*at == '>' || *at == '\0' || !(Is(word, length, "<loc") || Is(word, length, "<location"))) {
+        return false;
+    }
+    source.tokenizer.pending = static_cast<unsigned char>(*at);
+    source.tokenizer.pendingAfter = 0;
+    *at++ = '\0';
+    source.cursor = at;
+    source.wordEnd = word + length;
+    *tagWord = {word, length};
+    return true;
+}
+
+// Adds the hit of the tag just read, when its values make one.
+void AddHit(FileReading* r) {
     if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
         r->hitLength < 0 || r->hitLength > kLastLength) {
         return;
@@ -266,6 +422,19 @@ void ReadHitTag(FileReading* r, Word tagWord) {
     static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
                                           static_cast<std::uint16_t>(r->hitPosition),
                                           static_cast<std::uint16_t>(r->hitLength)));
+}
+
+// A hit tag, and the plain hit tags that follow it straight away.
+void ReadHitTag(FileReading* r, Word tagWord) {
+    for (;;) {
+        r->hitPage = kNoPage;
+        r->hitPosition = -1;
+        r->hitLength = 0;
+        const bool plain = ReadPlainHitTag(r, tagWord);
+        if (!plain) ReadTag<&TakeHitWord>(r, tagWord);
+        AddHit(r);
+        if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
+    }
 }
 
 // ---- Showing the hits ------------------------------------------------------------
@@ -353,6 +522,45 @@ void ShowHits(FileReading* r) {
     }
 }
 
+// The words of the working copy, up to "</Body>" with hits (which shows
+// them), "</XML>", the end of the text, or a first word that is no header.
+void ReadWords(FileReading* r) {
+    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
+        const Keyword keyword = KeywordOf(word);
+        if (r->headerExpected) {
+            if (keyword != Keyword::kHeader) return;
+            r->headerExpected = false;
+            continue;
+        }
+        switch (keyword) {
+        case Keyword::kBodyTag: ReadTag<&TakeBodyWord>(r, word); break;
+        case Keyword::kSectionOpen:
+            if (r->list == nullptr) {
+                r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
+                if (r->list == nullptr) return;
+            }
+            r->inSection = true;
+            break;
+        case Keyword::kSectionClose:
+            if (r->list != nullptr) r->inSection = false;
+            break;
+        case Keyword::kHitTag:
+            if (r->list != nullptr && r->inSection) ReadHitTag(r, word);
+            break;
+        case Keyword::kBodyEnd:
+            // Before the first hit it is ignored.
+            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) {
+                ShowHits(r);
+                return;
+            }
+            break;
+        case Keyword::kFileEnd: return;
+        case Keyword::kHeader:
+        case Keyword::kNone: break;
+        }
+    }
+}
+
 void ReadFileWork(void* context) {
     auto* r = static_cast<FileReading*>(context);
     r->copy = static_cast<char*>(UtilityAlloc(r->length + 1));
@@ -361,33 +569,7 @@ void ReadFileWork(void* context) {
     r->copy[r->length] = '\0';
     TokenizerInit(&r->words.tokenizer);
     r->words.cursor = r->copy;
-
-    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
-        if (r->headerExpected) {
-            if (!IsOneOf(word, kHeaderWords)) return;
-            r->headerExpected = false;
-        } else if (IsOneOf(word, kBodyTagWords)) {
-            ReadTag<&TakeBodyWord>(r, word);
-        } else if (IsOneOf(word, kSectionOpenWords)) {
-            if (r->list == nullptr) {
-                r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
-                if (r->list == nullptr) return;
-            }
-            r->inSection = true;
-        } else if (r->list != nullptr && IsOneOf(word, kSectionCloseWords)) {
-            r->inSection = false;
-        } else if (r->list != nullptr && r->inSection && IsOneOf(word, kHitTagWords)) {
-            ReadHitTag(r, word);
-        } else if (Is(word, kBodyEndWord)) {
-            // Before the first hit it is ignored.
-            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) {
-                ShowHits(r);
-                break;
-            }
-        } else if (Is(word, kFileEndWord)) {
-            break;
-        }
-    }
+    ReadWords(r);
     if (r->result != 0) ViewerToolbarUpdateButtons(ViewerGetToolbar());
 }
 
@@ -402,8 +584,8 @@ int HexDigitValue(char c) {
 
 Bool16 ORVANNE_CALL HighlightParamHandler(Atom key, const char* text, std::uint32_t length,
                                           DocView view) {
-    if (key != KernelAtomFromString(kParamKeyOrvakiv) &&
-        key != KernelAtomFromString(kParamKeyXml)) {
+    if (key != AtomOnce(&gState.paramKeyOrvakivAtom, kParamKeyOrvakiv) &&
+        key != AtomOnce(&gState.paramKeyXmlAtom, kParamKeyXml)) {
         return kFalse;
     }
     if (view == nullptr) return kFalse;

@@ -1,93 +1,15 @@
 #include "hlfile/tokenizer.h"
 
-#include <array>
 #include <cstddef>
 #include <cstring>
-#include <string_view>
+
+#include "hlfile/char_classes.h"
 
 namespace lumiver {
 
 static_assert(sizeof(TokenizerState) == 2056, "two 1024-byte buffers, then two 32-bit fields");
 
 namespace {
-
-// A token never holds more than this, so the 1024-byte buffers cannot fill.
-constexpr std::int32_t kTokenMaxLength = 250;
-
-// The classes are fixed by the format, not by whatever locale the viewer
-// process has set, so they are decided here once, at compile time, instead of
-// asking the C library's character tests at run time.
-enum CharClass : std::uint8_t {
-    ClassWord = 1,
-    ClassSpace = 2,
-    ClassSentenceMark = 4,
-    // What a run of other characters goes on over: no word character, no
-    // white space, no "!" and not the NUL.
-    ClassSymbol = 8,
-};
-
-struct ByteRange {
-    unsigned char first;
-    unsigned char last;
-};
-
-// Letters and digits as the "C" locale has them, and the bytes that hold the
-// non-ASCII Latin letters and a few signs in code page 850.
-constexpr ByteRange kWordRanges[] = {
-    {'A', 'Z'}, {'a', 'z'}, {'0', '9'},   {0x14, 0x15}, {0x80, 0xA5},
-    {0xB5, 0xB8}, {0xBD, 0xBE}, {0xC6, 0xC7}, {0xCF, 0xD8}, {0xE0, 0xED},
-};
-
-// Punctuation that stays inside a word: the tag brackets and the solidus make
-// "<Body>" and "</XML>" single words, and "#", "." and "-" keep colours,
-// numbers and file names whole.
-constexpr std::string_view kWordPunctuation = "`'?-*{}<>._#&()/";
-static_assert(kWordPunctuation.size() == 16);
-
-constexpr std::string_view kSpaces = "\t\n\v\f\r ";
-constexpr std::string_view kSentenceMarks = ".?!";
-
-constexpr std::array<std::uint8_t, 256> BuildCharClasses() {
-    std::array<std::uint8_t, 256> classes{};
-    for (const ByteRange range : kWordRanges) {
-        for (unsigned byte = range.first; byte <= range.last; ++byte) {
-            classes[byte] |= ClassWord;
-        }
-    }
-    for (const char ch : kWordPunctuation) {
-        classes[static_cast<unsigned char>(ch)] |= ClassWord;
-    }
-    for (const char ch : kSpaces) {
-        classes[static_cast<unsigned char>(ch)] |= ClassSpace;
-    }
-    for (const char ch : kSentenceMarks) {
-        classes[static_cast<unsigned char>(ch)] |= ClassSentenceMark;
-    }
-    for (unsigned byte = 1; byte < 256; ++byte) {
-        if ((classes[byte] & (ClassWord | ClassSpace)) == 0 && byte != '!') {
-            classes[byte] |= ClassSymbol;
-        }
-    }
-    return classes;
-}
-
-constexpr std::array<std::uint8_t, 256> kCharClasses = BuildCharClasses();
-
-// The NUL that ends the text must end every run, so it belongs to no class.
-static_assert(kCharClasses[0] == 0);
-
-// c is a byte value, 0 to 255.
-constexpr bool IsWordChar(std::int32_t c) {
-    return (kCharClasses[static_cast<std::size_t>(c)] & ClassWord) != 0;
-}
-
-constexpr bool IsSpaceChar(std::int32_t c) {
-    return (kCharClasses[static_cast<std::size_t>(c)] & ClassSpace) != 0;
-}
-
-constexpr bool IsSymbolChar(std::int32_t c) {
-    return (kCharClasses[static_cast<std::size_t>(c)] & ClassSymbol) != 0;
-}
 
 // What may follow the "!" that opens a sentence end: "!?." and "! ." close
 // one sentence, not several.
@@ -276,30 +198,22 @@ namespace {
 
 }  // namespace
 
-char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t* length) {
-    // The cursor is held here, and the character in hand in c, until a word
-    // is found or the text ends; the state is written once, at the end.
-    const char* text = *cursor;
-    std::int32_t c = state->pending;
-    // Held-back white space is a token of its own, stepped over; what ended
-    // it comes next.
-    if (c == TokenSpace) c = state->pendingAfter;
-    state->pending = 0;
-    state->pendingAfter = 0;
-    if (c == 0) c = TokenizerReadChar(&text);
+namespace {
+
+// Steps over the tokens that are no word, from the character in hand, c, on;
+// gives the first character of the next word, with *text just past it, or 0
+// once the text is used up, with *text on its NUL.
+[[gnu::always_inline]] inline std::int32_t SkipToWord(std::int32_t c, const char** text) {
     while (!IsWordChar(c)) {
-        if (c == 0) {
-            *cursor = text;
-            return nullptr;
-        }
+        if (c == 0) return 0;
         if (c == '!') {
             // A sentence end stops at its 250th character, and what follows
             // it then, a "." say, starts a token of its own.
             std::int32_t taken = 1;
-            c = TokenizerReadChar(&text);
+            c = TokenizerReadChar(text);
             while (taken < kTokenMaxLength && ContinuesSentenceEnd(c)) {
                 ++taken;
-                c = TokenizerReadChar(&text);
+                c = TokenizerReadChar(text);
             }
             continue;
         }
@@ -307,12 +221,41 @@ char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t
         // at most 250 characters, but the pieces are of one kind, so only
         // where the whole run ends matters here. Neither takes the NUL, so
         // the cursor steps over them as over the runs of a word.
+        const char* at = *text;
         if (IsSpaceChar(c)) {
-            while (IsSpaceChar(static_cast<unsigned char>(*text))) ++text;
+            while (IsSpaceChar(static_cast<unsigned char>(*at))) ++at;
         } else {
-            while (IsSymbolChar(static_cast<unsigned char>(*text))) ++text;
+            while (IsSymbolChar(static_cast<unsigned char>(*at))) ++at;
         }
-        c = TokenizerReadChar(&text);
+        *text = at;
+        c = TokenizerReadChar(text);
+    }
+    return c;
+}
+
+// The character the next call starts with, taken from the state, which is
+// left as a fresh call finds it. Held-back white space is a token of its
+// own, stepped over; what ended it comes next.
+std::int32_t TakePending(TokenizerState* state) {
+    std::int32_t c = state->pending;
+    if (c == TokenSpace) c = state->pendingAfter;
+    state->pending = 0;
+    state->pendingAfter = 0;
+    return c;
+}
+
+}  // namespace
+
+char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t* length) {
+    // The cursor is held here, and the character in hand in c, until a word
+    // is found or the text ends; the state is written once, at the end.
+    const char* text = *cursor;
+    std::int32_t c = TakePending(state);
+    if (c == 0) c = TokenizerReadChar(&text);
+    c = SkipToWord(c, &text);
+    if (c == 0) {
+        *cursor = text;
+        return nullptr;
     }
     if (c == '\'' || c == '(') {
         *cursor = text;
@@ -329,6 +272,43 @@ char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t
     *cursor = text;
     *length = static_cast<std::int32_t>(end - out);
     return out;
+}
+
+char* TokenizerNextWordInPlace(TokenizerState* state, char** cursor, std::int32_t* length) {
+    const char* text = *cursor;
+    std::int32_t c = TakePending(state);
+    // A character in hand was the last one read, just before the cursor; the
+    // NUL that ended the last word may stand there, so it is put back.
+    if (c != 0) {
+        (*cursor)[-1] = static_cast<char>(c);
+    } else {
+        c = TokenizerReadChar(&text);
+    }
+    c = SkipToWord(c, &text);
+    // The text is the caller's and writable; text only walks through it.
+    char* at = *cursor + (text - *cursor);
+    if (c == 0) {
+        *cursor = at;
+        return nullptr;
+    }
+    if (c == '\'' || c == '(') {
+        const char* quoted = at;
+        char* word = NextQuotedWord(state, &quoted, c, length);
+        *cursor = *cursor + (quoted - *cursor);
+        return word;
+    }
+    // The word's first character is the one just read.
+    char* const word = at - 1;
+    char* const full = word + kTokenMaxLength;
+    while (at < full && IsWordChar(static_cast<unsigned char>(*at))) ++at;
+    *length = static_cast<std::int32_t>(at - word);
+    const std::int32_t after = static_cast<unsigned char>(*at);
+    state->pending = after;
+    // Past the character that ended the word, as TokenizerReadChar steps,
+    // and a NUL over it: the state holds it until the next call.
+    if (after != 0) *at++ = '\0';
+    *cursor = at;
+    return word;
 }
 
 std::int32_t TokenizerReadChar(const char** cursor) {

@@ -55,6 +55,17 @@ std::int32_t TokenizerNext(TokenizerState* state, char** text, const char** curs
 // word, so the two can be used on one text in turn.
 char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t* length);
 
+// TokenizerNextWord for a text the caller lets the tokenizer write to: the
+// word is handed out where it stands in the text instead of being copied
+// into state, ended there by a NUL written over the character after it,
+// which the state holds and the next call puts back. A quoted word, which
+// may run over what the text holds around it, is gathered into state as by
+// TokenizerNextWord. The words, lengths and states are those of
+// TokenizerNextWord; the text is as it was but for the NUL after the word
+// last handed out, as long as nothing else reads the text with that state
+// between the calls.
+char* TokenizerNextWordInPlace(TokenizerState* state, char** cursor, std::int32_t* length);
+
 // The byte at *cursor as 0 to 255. The cursor moves one byte on unless it
 // stands on the terminating NUL, which it never passes.
 std::int32_t TokenizerReadChar(const char** cursor);

@@ -11,6 +11,10 @@ Bool16 ORVANNE_CALL PluginSetup(std::uint32_t version, SetupRecord* record) {
     }
     gState.extensionId = record->extensionId;
     gState.imports[ImportKernel] = {record->kernelTable, kHandshakeVersion};
+    // Atoms kept from a viewer bound before mean nothing to this one.
+    gState.stateAtom = {};
+    gState.paramKeyOrvakivAtom = {};
+    gState.paramKeyXmlAtom = {};
 
     Table utility = KernelGetTable(KernelAtomFromString("Utility"), 0x00060000u);
     if (utility != nullptr) {

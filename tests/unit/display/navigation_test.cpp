@@ -251,10 +251,11 @@ TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
         EXPECT_TRUE(heard.empty());
         DropStates();
     }
-    // A page view whose document view has no highlighting.
+    // A page view whose document view has no highlighting: the hook only
+    // looks (the state's atom is known from the shows above).
     const std::uint64_t mark = host.callCount();
     ASSERT_TRUE(orvhost::CallPluginVoid(&PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
-    EXPECT_EQ(EntriesSince(mark), (std::vector<std::string>{"ViewerPageViewGetDocView", "KernelAtomFromString"}));
+    EXPECT_EQ(EntriesSince(mark), (std::vector<std::string>{"ViewerPageViewGetDocView"}));
 }
 
 TEST_F(Navigation, TheDocumentEventRemovesTheViewsHighlighting) {

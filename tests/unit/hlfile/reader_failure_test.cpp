@@ -31,10 +31,14 @@ protected:
         return out;
     }
 
-    // So that every run makes the same calls: the first read makes them.
+    // So that every run makes the same calls: the first read makes the
+    // callbacks and asks for the atoms, which later reads reuse.
     static void ForgetCallbacks() {
         gState.readerNotifyCallback = nullptr;
         gState.readerReleaseCallback = nullptr;
+        gState.stateAtom = {};
+        gState.paramKeyOrvakivAtom = {};
+        gState.paramKeyXmlAtom = {};
     }
 
     // Gives back what a failed run left to the viewer, then checks that

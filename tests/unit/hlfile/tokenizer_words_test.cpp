@@ -1,6 +1,8 @@
 // TokenizerNextWord against TokenizerNext: on any text it hands out the words
 // TokenizerNext hands out, in order, with the same state after each, so the
-// two can be used on one text in turn.
+// two can be used on one text in turn. TokenizerNextWordInPlace hands out the
+// same words where they stand in the text, which it leaves as it was but for
+// the NUL after the last word.
 #include <cstring>
 #include <random>
 #include <string>
@@ -84,6 +86,38 @@ Taken NextWordDirect(TokenizerState* state, const char** cursor, const char* sta
     return taken;
 }
 
+// The same through TokenizerNextWordInPlace, on a text it may write to:
+// where the word stands (in the text, or in the state for a quoted word),
+// and that the text is unchanged but for the NUL after that word.
+Taken NextWordInPlace(TokenizerState* state, char** cursor, char* start, const std::vector<char>& original) {
+    Taken taken;
+    std::int32_t length = -1;
+    if (char* text = TokenizerNextWordInPlace(state, cursor, &length)) {
+        taken.word = true;
+        taken.text.assign(text, static_cast<std::size_t>(length));
+        EXPECT_EQ(text[length], '\0');
+        const bool quoted = text[0] == '\'' || text[0] == '(';
+        if (quoted) {
+            EXPECT_EQ(text, state->tokenText);
+        } else {
+            EXPECT_TRUE(text >= start && text + length < start + original.size());
+            EXPECT_EQ(0, std::memcmp(text, &original[static_cast<std::size_t>(text - start)],
+                                     static_cast<std::size_t>(length)));
+        }
+        for (std::size_t k = 0; k < original.size(); ++k) {
+            const bool nulAfterWord = !quoted && start + k == text + length;
+            if (!nulAfterWord && start[k] != original[k]) {
+                ADD_FAILURE() << "the text changed at " << k;
+                break;
+            }
+        }
+    }
+    taken.pending = state->pending;
+    taken.pendingAfter = state->pendingAfter;
+    taken.consumed = *cursor - start;
+    return taken;
+}
+
 void ExpectSame(const Taken& direct, const Taken& byTokens) {
     EXPECT_EQ(direct.word, byTokens.word);
     EXPECT_EQ(Visible(direct.text), Visible(byTokens.text));
@@ -101,20 +135,27 @@ TEST(TokenizerWords, RandomTextsGiveTheWordsOfTheTokenStream) {
         std::vector<char> a(input.begin(), input.end());
         a.push_back('\0');
         std::vector<char> b = a;
+        std::vector<char> c = a;
         TokenizerState byTokens;
         TokenizerState direct;
+        TokenizerState inPlace;
         TokenizerInit(&byTokens);
         TokenizerInit(&direct);
+        TokenizerInit(&inPlace);
         const char* cursorA = a.data();
         const char* cursorB = b.data();
+        char* cursorC = c.data();
         for (std::size_t word = 0;; ++word) {
             SCOPED_TRACE("word " + std::to_string(word));
             const Taken want = NextWordByTokens(&byTokens, &cursorA, a.data());
             const Taken got = NextWordDirect(&direct, &cursorB, b.data());
             ExpectSame(got, want);
+            const Taken gotInPlace = NextWordInPlace(&inPlace, &cursorC, c.data(), a);
+            ExpectSame(gotInPlace, want);
             if (HasFailure()) return;
             if (!want.word) break;
         }
+        EXPECT_EQ(c, a) << "the text used up is as it was";
         // Once used up, it stays so.
         const Taken again = NextWordDirect(&direct, &cursorB, b.data());
         EXPECT_FALSE(again.word);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "lumiver_test.h"
+#include "boundary/atoms.h"
 #include "boundary/binding.h"
+#include "hits/state_registry.h"
 #include "shell/handshake.h"
 
 namespace {
@@ -43,6 +45,36 @@ TEST_F(Binding, KeepsTheVersionEachTableReports) {
     // The Kernel table from the set-up record is replaced by the one imported
     // by name, with its reported version.
     EXPECT_EQ(lumiver::gState.imports[lumiver::ImportKernel].version, 0x00050000u + 0x10 + 1);
+}
+
+Bool16 ORVANNE_CALL BindTo(orvhost::Host* host) {
+    SetupRecord record{kHandshakeVersion, host->newExtensionId(), host->builtinTable("Kernel", kHandshakeVersion),
+                       nullptr};
+    return orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record).value_or(0);
+}
+
+Atom ORVANNE_CALL StateAtom() { return lumiver::AtomOnce(&lumiver::gState.stateAtom, lumiver::kStateAtomName); }
+
+// The plug-in keeps the atoms it asks for on every read; a viewer bound
+// later numbers its atoms its own way, so what the last one gave is dropped.
+TEST(BindingAgain, AtomsKeptFromAnEarlierViewerAreAskedAgain) {
+    lumiver::ResetPluginState();
+    Atom first = 0;
+    {
+        orvhost::Host one;
+        ASSERT_EQ(BindTo(&one), 1);
+        first = orvhost::CallPlugin(&StateAtom).value_or(0);
+        EXPECT_EQ(first, one.atom(lumiver::kStateAtomName));
+    }
+    orvhost::Host two;
+    for (const char* name : {"taken", "before", "the", "state's", "name"}) two.atom(name);
+    ASSERT_NE(two.atom(lumiver::kStateAtomName), first) << "the second viewer must number it otherwise";
+    ASSERT_EQ(BindTo(&two), 1);
+    two.clearLog();
+    EXPECT_EQ(orvhost::CallPlugin(&StateAtom).value_or(0), two.atom(lumiver::kStateAtomName));
+    EXPECT_EQ(orvhost::CallPlugin(&StateAtom).value_or(0), two.atom(lumiver::kStateAtomName));
+    EXPECT_EQ(two.callsTo("KernelAtomFromString").size(), 1u) << "asked once, then kept";
+    lumiver::ResetPluginState();
 }
 
 TEST_F(Binding, UnknownVersionsLeaveUtilityAtTheFirstKnownVersion) {
