@@ -76,4 +76,12 @@ std::string GenerateHighlightFile(std::size_t bytes, std::vector<GeneratedHit>* 
     return text;
 }
 
+std::string WithoutBodyEnd(const std::string& file) {
+    static const char kBodyEnd[] = "</Body>\n";
+    std::string text = file;
+    const std::size_t at = text.rfind(kBodyEnd);
+    if (at != std::string::npos) text.erase(at, sizeof kBodyEnd - 1);
+    return text;
+}
+
 }  // namespace lumiver::bench

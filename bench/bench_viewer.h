@@ -44,6 +44,11 @@ std::vector<GeneratedHit> GenerateHits(std::size_t count, std::uint32_t hitsPerP
 // write it; it is also well-formed XML, so XML readers take it as it is.
 std::string GenerateHighlightFile(std::size_t bytes, std::vector<GeneratedHit>* hits = nullptr);
 
+// The same file without its "</Body>": the reader reads it to its hit list
+// and stops at "</XML>" without handing the list to the display, which it
+// does at "</Body>".
+std::string WithoutBodyEnd(const std::string& file);
+
 // Sizes of the generated files: 1 KB to 10 MB.
 inline constexpr std::int64_t kSmallestFile = 1 << 10;
 inline constexpr std::int64_t kLargestFile = 10 << 20;

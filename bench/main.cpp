@@ -112,6 +112,11 @@ void PrintTable(const std::map<std::string, Figure>& figures) {
                          "pugixml");
         table.Throughput(std::string("reader, ") + size[1], "ReadHighlightFile" + at, "ExpatFile" + at, "expat");
     }
+    for (const auto& size : kSizes) {
+        const std::string at = std::string("/") + size[0];
+        table.Throughput(std::string("reader and display, ") + size[1], "OpenWithHighlightFile" + at,
+                         "PugixmlFile" + at, "pugixml");
+    }
 
     std::printf("\n  %-34s %14s  %-9s %14s  %8s\n", "time per hit", "figure", "baseline", "", "ratio");
     std::printf("  (ratio: figure over baseline; below 1 is quicker than the baseline)\n");

@@ -1,6 +1,13 @@
-// The whole reader, from the open-parameter value to the hit list the
-// document view shows, over the same generated files as its baselines
-// (xml_baselines.cpp).
+// The reader over the same generated files as its baselines
+// (xml_baselines.cpp), in two figures:
+// - ReadHighlightFile: from the open-parameter value to the hit list, what
+//   the XML readers are measured doing (parsing, and collecting page,
+//   position and length). The file is read without its "</Body>", so the
+//   reader stops at "</XML>" with its list made, where it would otherwise
+//   hand the list to the display.
+// - OpenWithHighlightFile: the whole open, the whole file: the reading, the
+//   word finder's test, and the display's copy of the list, its state and
+//   the selection of the first page's hits, scrolled into view.
 #include <string>
 #include <vector>
 
@@ -32,40 +39,84 @@ bool ShowsHits(DocView view, const std::vector<GeneratedHit>& expected) {
     return true;
 }
 
-void ReadHighlightFile(benchmark::State& state) {
-    BenchViewer viewer;
-    orvhost::Host& host = viewer.host();
-    std::vector<GeneratedHit> expected;
-    const std::string text = GenerateHighlightFile(static_cast<std::size_t>(state.range(0)), &expected);
-    // The display selects the first page's hits. That page has only a few
-    // words: the reference viewer lays out every character of a page for
-    // each selection, and that is its cost, not the reader's.
-    orvhost::SyntheticDocument description;
-    description.pages = {orvhost::NumberedWords(1), orvhost::NumberedWords(10)};
-    description.pageWidth = 30000;
-    Document document = host.documents().open(description);
-    DocView view = host.views().open(document);
-    const Atom key = host.atom(kParamKeyXml);
-
-    for (auto _ : state) {
-        std::optional<Bool16> taken = orvhost::CallPlugin(&HighlightParamHandler, key, text.data(),
-                                                          static_cast<std::uint32_t>(text.size()), view);
-        if (!taken.has_value() || *taken != 1) {
-            state.SkipWithError("the handler did not take the file");
-            break;
-        }
-        viewer.KeepLogShort(state);
-    }
-    if (!ShowsHits(view, expected)) state.SkipWithError("the view does not show the file's hits");
+void DropStates() {
     while (gState.stateRegistry != nullptr) {
         StateRegistryEntry* entry = gState.stateRegistry;
         HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
         StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
     }
+}
+
+// A view on a document whose first page with hits has only a few words: the
+// display selects that page's hits, and the reference viewer's work on a
+// page is its own cost, not the reader's.
+struct ReaderSetting {
+    BenchViewer viewer;
+    Document document = nullptr;
+    DocView view = nullptr;
+    Atom key = 0;
+
+    ReaderSetting() {
+        orvhost::SyntheticDocument description;
+        description.pages = {orvhost::NumberedWords(1), orvhost::NumberedWords(10)};
+        description.pageWidth = 30000;
+        document = viewer.host().documents().open(description);
+        view = viewer.host().views().open(document);
+        key = viewer.host().atom(kParamKeyXml);
+    }
+
+    bool Read(const std::string& text) {
+        std::optional<Bool16> taken = orvhost::CallPlugin(&HighlightParamHandler, key, text.data(),
+                                                          static_cast<std::uint32_t>(text.size()), view);
+        return taken.has_value() && *taken == 1;
+    }
+};
+
+void ReadHighlightFile(benchmark::State& state) {
+    ReaderSetting setting;
+    std::vector<GeneratedHit> expected;
+    const std::string whole = GenerateHighlightFile(static_cast<std::size_t>(state.range(0)), &expected);
+    // What the timed reads stop short of showing, shown once: the reader
+    // takes the file's hits.
+    if (!setting.Read(whole) || !ShowsHits(setting.view, expected)) {
+        state.SkipWithError("the reader does not show the file's hits");
+        return;
+    }
+    DropStates();
+    const std::size_t blocks = setting.viewer.host().liveBlocks();
+
+    const std::string text = WithoutBodyEnd(whole);
+    for (auto _ : state) {
+        if (!setting.Read(text)) {
+            state.SkipWithError("the handler did not take the file");
+            break;
+        }
+        setting.viewer.KeepLogShort(state);
+    }
+    if (gState.stateRegistry != nullptr) state.SkipWithError("a file without its body end was shown");
+    if (setting.viewer.host().liveBlocks() != blocks) state.SkipWithError("the reads left blocks behind");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    viewer.Healthy(state);
+    setting.viewer.Healthy(state);
 }
 BENCHMARK(ReadHighlightFile)->RangeMultiplier(32)->Range(kSmallestFile, kLargestFile);
+
+void OpenWithHighlightFile(benchmark::State& state) {
+    ReaderSetting setting;
+    std::vector<GeneratedHit> expected;
+    const std::string text = GenerateHighlightFile(static_cast<std::size_t>(state.range(0)), &expected);
+    for (auto _ : state) {
+        if (!setting.Read(text)) {
+            state.SkipWithError("the handler did not take the file");
+            break;
+        }
+        setting.viewer.KeepLogShort(state);
+    }
+    if (!ShowsHits(setting.view, expected)) state.SkipWithError("the view does not show the file's hits");
+    DropStates();
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    setting.viewer.Healthy(state);
+}
+BENCHMARK(OpenWithHighlightFile)->RangeMultiplier(32)->Range(kSmallestFile, kLargestFile);
 
 }  // namespace
 }  // namespace lumiver::bench

@@ -289,17 +289,43 @@ constexpr bool ContinuesPlainWord(std::int32_t c) {
     return (kCharClasses[static_cast<std::size_t>(c)] & (ClassWord | ClassTagEnd)) == ClassWord;
 }
 
-// Which of the hit's three values an attribute name stands for, if any.
-std::int32_t* HitValueNamed(FileReading* r, const char* word, std::size_t length) {
+// The hit's three values, as a plain tag's names pick them.
+enum HitValue { kHitPage, kHitPosition, kHitLength, kNoHitValue };
+
+// The length bytes at text as a number, the first byte lowest, each ASCII
+// letter in lower case; other bytes change too, so a match tells letters
+// only: every attribute name is letters alone.
+template <std::size_t Length>
+std::uint64_t LowerCaseBytes(const char* text) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, Length);
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020u >> (64 - 8 * Length);
+    return bytes | kCaseBits;
+}
+
+template <std::size_t Length>
+constexpr std::uint64_t NameBytes(const char (&name)[Length + 1]) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = Length; i-- > 0;) bytes = bytes << 8 | static_cast<unsigned char>(name[i]);
+    return bytes;
+}
+
+// Which of the hit's values an attribute name stands for. A name matches
+// whatever the case of its letters, as the word-by-word reading has it; the
+// word holds word characters alone, and of those only the letters match a
+// name's letters apart from case.
+HitValue HitValueNamed(const char* word, std::size_t length) {
     switch (length) {
-    case 2: return Is(word, length, "pg") ? &r->hitPage : nullptr;
-    case 3:
-        if (Is(word, length, "pos")) return &r->hitPosition;
-        return Is(word, length, "len") ? &r->hitLength : nullptr;
-    case 4: return Is(word, length, "page") ? &r->hitPage : nullptr;
-    case 6: return Is(word, length, "length") ? &r->hitLength : nullptr;
-    case 8: return Is(word, length, "position") ? &r->hitPosition : nullptr;
-    default: return nullptr;
+    case 2: return LowerCaseBytes<2>(word) == NameBytes<2>("pg") ? kHitPage : kNoHitValue;
+    case 3: {
+        const std::uint64_t bytes = LowerCaseBytes<3>(word);
+        if (bytes == NameBytes<3>("pos")) return kHitPosition;
+        return bytes == NameBytes<3>("len") ? kHitLength : kNoHitValue;
+    }
+    case 4: return LowerCaseBytes<4>(word) == NameBytes<4>("page") ? kHitPage : kNoHitValue;
+    case 6: return LowerCaseBytes<6>(word) == NameBytes<6>("length") ? kHitLength : kNoHitValue;
+    case 8: return LowerCaseBytes<8>(word) == NameBytes<8>("position") ? kHitPosition : kNoHitValue;
+    default: return kNoHitValue;
     }
 }
 
@@ -332,41 +358,34 @@ bool ReadPlainHitTag(FileReading* r, Word tagWord) {
     // starts at the character in hand; the word-by-word reading sees to it.
     if (IsWordChar(c)) return false;
     const char* at = source.cursor;
-    std::int32_t* waiting = nullptr;  // the value the last name waits for
-    std::int32_t page = kNoPage;
-    std::int32_t position = -1;
-    std::int32_t length = 0;
+    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
+    HitValue waiting = kNoHitValue;            // the value the last name waits for
     for (;;) {
         while (IsPlainSeparator(c)) c = static_cast<unsigned char>(*at++);
-        if (!IsWordChar(c) || c == '\'' || c == '(') return false;
         const char* const word = at - 1;
-        if (c == '>' || (c == '/' && *at == '>')) {
-            // A bare tag end: nothing of a word may follow it.
-            if (c == '/') ++at;
-            if (waiting != nullptr || IsWordChar(static_cast<unsigned char>(*at))) return false;
-            break;
-        }
-        if (waiting != nullptr) {
-            // The value: digits up to the end of the word.
-            std::int32_t value = c - '0';
-            if (value < 0 || value > 9) return false;
+        if (waiting != kNoHitValue) {
+            // The value: digits up to the end of the word, nine at the most.
+            std::uint32_t value = static_cast<std::uint32_t>(c) - unsigned{'0'};
+            if (value > 9) return false;
             for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
-                if (at - word == 9) return false;
-                value = value * 10 + static_cast<std::int32_t>(digit);
+                value = value * 10 + digit;
             }
-            if (ContinuesPlainWord(static_cast<unsigned char>(*at)) || *at == '>') return false;
-            *waiting = value;
-            waiting = nullptr;
+            if (at - word > 9 || ContinuesPlainWord(static_cast<unsigned char>(*at)) || *at == '>') return false;
+            values[waiting] = static_cast<std::int32_t>(value);
+            waiting = kNoHitValue;
+        } else if (c == '>' || c == '/') {
+            // A bare tag end, which nothing of a word may follow.
+            if (c == '/' && *at++ != '>') return false;
+            if (IsWordChar(static_cast<unsigned char>(*at))) return false;
+            break;
         } else {
             // A name, or a word the reading passes over. The scan is not
             // held at the longest length: the NUL ends it, and a word that
             // long is read again, once, word by word.
+            if (!IsWordChar(c) || c == '\'' || c == '(') return false;
             while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
             if (*at == '>' || at - word >= kTokenMaxLength - 1) return false;
-            std::int32_t* const named = HitValueNamed(r, word, static_cast<std::size_t>(at - word));
-            if (named != nullptr) {
-                waiting = named == &r->hitPage ? &page : named == &r->hitPosition ? &position : &length;
-            }
+            waiting = HitValueNamed(word, static_cast<std::size_t>(at - word));
         }
         c = static_cast<unsigned char>(*at++);
         // The text's NUL ends the word and the tag before it is closed.
@@ -379,9 +398,9 @@ bool ReadPlainHitTag(FileReading* r, Word tagWord) {
     source.tokenizer.pending = c;
     source.tokenizer.pendingAfter = 0;
     source.cursor = const_cast<char*>(at);
-    r->hitPage = page;
-    r->hitPosition = position;
-    r->hitLength = length;
+    r->hitPage = values[kHitPage];
+    r->hitPosition = values[kHitPosition];
+    r->hitLength = values[kHitLength];
     return true;
 }
 
