@@ -12,16 +12,16 @@
 #include <string>
 #include <utility>
 
-#include "display/guarded.h"
+#include "boundary/guarded.h"
 #include "fuzz_support.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
 #include "hlfile/reader.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
-#include "host/open_document.h"
 #include "host/model/views.h"
 #include "host/model/word_finders.h"
+#include "host/open_document.h"
 #include "locale/language.h"
 
 namespace lumiver_fuzz {
