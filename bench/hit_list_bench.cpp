@@ -11,6 +11,7 @@
 #include "bench_viewer.h"
 #include "boundary/state.h"
 #include "display/highlights.h"
+#include "highlight_states.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
 #include "host/model/documents.h"
@@ -112,11 +113,7 @@ void ShowFullPage(benchmark::State& state) {
 
         state.PauseTiming();
         if (!shown.has_value() || *shown != 1) state.SkipWithError("the hits were not shown");
-        while (gState.stateRegistry != nullptr) {
-            StateRegistryEntry* entry = gState.stateRegistry;
-            HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
-            StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
-        }
+        test::DropStates();
         host.views().close(view);
         host.documents().close(document);
         host.clearLog();

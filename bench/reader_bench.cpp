@@ -13,6 +13,7 @@
 
 #include "bench_viewer.h"
 #include "boundary/state.h"
+#include "highlight_states.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
 #include "hlfile/reader.h"
@@ -37,14 +38,6 @@ bool ShowsHits(DocView view, const std::vector<GeneratedHit>& expected) {
         }
     }
     return true;
-}
-
-void DropStates() {
-    while (gState.stateRegistry != nullptr) {
-        StateRegistryEntry* entry = gState.stateRegistry;
-        HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
-        StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
-    }
 }
 
 // A view on a document whose first page with hits has only a few words: the
@@ -82,7 +75,7 @@ void ReadHighlightFile(benchmark::State& state) {
         state.SkipWithError("the reader does not show the file's hits");
         return;
     }
-    DropStates();
+    test::DropStates();
     const std::size_t blocks = setting.viewer.host().liveBlocks();
 
     const std::string text = WithoutBodyEnd(whole);
@@ -112,7 +105,7 @@ void OpenWithHighlightFile(benchmark::State& state) {
         setting.viewer.KeepLogShort(state);
     }
     if (!ShowsHits(setting.view, expected)) state.SkipWithError("the view does not show the file's hits");
-    DropStates();
+    test::DropStates();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     setting.viewer.Healthy(state);
 }

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "boundary/atoms.h"
-#include "display/guarded.h"
+#include "boundary/guarded.h"
 
 namespace lumiver {
 namespace {

@@ -1,11 +1,11 @@
 #include "display/toolbar.h"
 
-#include "display/guarded.h"
+#include "boundary/alloc.h"
+#include "boundary/guarded.h"
 #include "display/navigation.h"
 #include "hits/state_registry.h"
 #include "locale/language.h"
 #include "platform/platform.h"
-#include "boundary/alloc.h"
 
 namespace lumiver {
 

@@ -7,8 +7,8 @@
 
 #include "boundary/atoms.h"
 #include "boundary/empty_proc.h"
+#include "boundary/guarded.h"
 #include "boundary/state.h"
-#include "display/guarded.h"
 #include "display/highlights.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/guarded.h"
+#include "boundary/guarded.h"
 #include "locale/bomtext.h"
 #include "locale/preferences.h"
 #include "platform/platform.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "boundary/alloc.h"
+#include "boundary/guarded.h"
 #include "boundary/viewer.h"
-#include "display/guarded.h"
 #include "locale/bomtext.h"
 
 namespace lumiver {

@@ -2,7 +2,7 @@
 
 #include "boundary/alloc.h"
 #include "boundary/empty_proc.h"
-#include "display/guarded.h"
+#include "boundary/guarded.h"
 #include "display/navigation.h"
 #include "display/toolbar.h"
 #include "hlfile/reader.h"

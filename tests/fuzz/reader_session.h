@@ -12,16 +12,17 @@
 #include <string>
 #include <utility>
 
-#include "display/guarded.h"
+#include "boundary/guarded.h"
 #include "fuzz_support.h"
+#include "highlight_states.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
 #include "hlfile/reader.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
-#include "host/open_document.h"
 #include "host/model/views.h"
 #include "host/model/word_finders.h"
+#include "host/open_document.h"
 #include "locale/language.h"
 
 namespace lumiver_fuzz {
@@ -159,11 +160,7 @@ public:
             FUZZ_CHECK(h.documents().wordFinders().live() == 0, "word finders left");
         }
         checkState(view);
-        while (lumiver::gState.stateRegistry != nullptr) {
-            lumiver::StateRegistryEntry* entry = lumiver::gState.stateRegistry;
-            lumiver::HighlightListFree(static_cast<lumiver::HighlightState*>(entry->data)->hitList);
-            lumiver::StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
-        }
+        lumiver::test::DropStates();
         FUZZ_CHECK(h.liveBlocks() == 0, "%zu blocks left", h.liveBlocks());
     }
 

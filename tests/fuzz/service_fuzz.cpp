@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "highlight_states.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
 #include "host/kernel/errors.h"
@@ -359,11 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     host.stopFailingAllocations();
     for (HighlightList* each : lists) kiv::HighlightListFree(t, each);
-    while (lumiver::gState.stateRegistry != nullptr) {
-        lumiver::StateRegistryEntry* entry = lumiver::gState.stateRegistry;
-        lumiver::HighlightListFree(static_cast<lumiver::HighlightState*>(entry->data)->hitList);
-        lumiver::StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
-    }
+    lumiver::test::DropStates();
     viewer.expectClean();
     return 0;
 }

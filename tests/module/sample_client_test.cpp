@@ -251,12 +251,7 @@ TEST_F(SampleClient, HidesAndShowsTheButtons) {
     EXPECT_EQ(Run("buttons 0\n"), "buttons 0: 1\n");
     EXPECT_FALSE(hasButtons());
     EXPECT_EQ(Run("buttons 1\n"), "buttons 1: 1\n");
-    const std::vector<std::string> names = host.toolbar().names();
-    auto find = std::find(names.begin(), names.end(), "FindAgainDialog");
-    ASSERT_NE(find, names.end());
-    ASSERT_LE(find + 3, names.end());
-    EXPECT_EQ(*(find + 1), "OrvaKIV:Prev");
-    EXPECT_EQ(*(find + 2), "OrvaKIV:Next");
+    EXPECT_TRUE(lumiver_test::ButtonsFollowFindAgain(host));
 }
 
 }  // namespace

@@ -84,12 +84,7 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     ASSERT_NE(orvakiv, nullptr);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(orvakiv->record, xml->record) << "one record for both keys";
-    const std::vector<std::string> names = host.toolbar().names();
-    auto find = std::find(names.begin(), names.end(), "FindAgainDialog");
-    ASSERT_NE(find, names.end());
-    ASSERT_LE(find + 3, names.end());
-    EXPECT_EQ(*(find + 1), "OrvaKIV:Prev");
-    EXPECT_EQ(*(find + 2), "OrvaKIV:Next");
+    EXPECT_TRUE(lumiver_test::ButtonsFollowFindAgain(host));
 
     // A document with a highlight file: its first page with hits is shown.
     DocView view = Open("xml");

@@ -1,5 +1,10 @@
 #include "lumiver_test.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/model/toolbar.h"
 #include "platform/platform.h"
 #include "shell/handshake.h"
 
@@ -61,6 +66,18 @@ std::string LanguageModulePath(const std::string& code) {
 }
 
 std::string SampleModulePath() { return NativePath(LUMIVER_SAMPLE_PATH); }
+
+::testing::AssertionResult ButtonsFollowFindAgain(orvhost::Host& host) {
+    const std::vector<std::string> names = host.toolbar().names();
+    auto find = std::find(names.begin(), names.end(), "FindAgainDialog");
+    if (find == names.end()) return ::testing::AssertionFailure() << "no FindAgainDialog";
+    if (names.end() - find < 3 || *(find + 1) != "OrvaKIV:Prev" || *(find + 2) != "OrvaKIV:Next") {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure() << "the toolbar:";
+        for (const std::string& name : names) failure << " " << name;
+        return failure;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 void BindCoreToHost(orvhost::Host& host) {
     using namespace orvanne;

@@ -38,6 +38,10 @@ bool IconSize(void* icon, int* width, int* height);
 // (ResetPluginState). Fails the test when set-up refuses.
 void BindCoreToHost(orvhost::Host& host);
 
+// Whether the main toolbar holds the Prev and Next buttons right after
+// "FindAgainDialog", where start-up puts them.
+::testing::AssertionResult ButtonsFollowFindAgain(orvhost::Host& host);
+
 // Every test starts with a fresh reference viewer and ends by checking that
 // the plug-in left nothing behind that the test did not keep on purpose.
 class HostTest : public ::testing::Test {

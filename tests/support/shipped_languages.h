@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lumiver_test {
 
@@ -46,6 +47,29 @@ inline constexpr char kEnglishQuestion[] =
 // every language, and Spanish and Italian say "No" (14) as English does.
 inline bool SameAsEnglish(const std::string& code, unsigned id) {
     return id == 0 || id == 2 || (id == 14 && (code == "ESP" || code == "ITA"));
+}
+
+// One way the language can come to be chosen, and what it must be: every
+// shipped language by the viewer's code and by the preference over English,
+// a viewer language no module ships for, and the preference "ENU" over
+// `overriddenCode`, a shipped language; the last two must be `english`.
+struct LanguageChoiceCase {
+    std::string what;
+    std::string viewerCode;
+    std::string preference;  // empty for none
+    const ShippedLanguage* expected;
+};
+
+inline std::vector<LanguageChoiceCase> LanguageChoiceCases(const ShippedLanguage* english,
+                                                           const char* overriddenCode) {
+    std::vector<LanguageChoiceCase> cases;
+    for (const ShippedLanguage& language : kShippedLanguages) {
+        cases.push_back({std::string("viewer ") + language.code, language.code, "", &language});
+        cases.push_back({std::string("preference ") + language.code + " over ENU", "ENU", language.code, &language});
+    }
+    cases.push_back({"a viewer language without a module", "SVE", "", english});
+    cases.push_back({std::string("the preference ENU over ") + overriddenCode, overriddenCode, "ENU", english});
+    return cases;
 }
 
 }  // namespace lumiver_test

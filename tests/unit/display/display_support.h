@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/highlights.h"
+#include "highlight_states.h"
 #include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
@@ -45,15 +46,6 @@ protected:
         EXPECT_EQ(host.documents().acquiredPages(), 0u) << "pages left acquired";
         EXPECT_EQ(host.views().openBrackets(), 0) << "update brackets left open";
         CoreTest::TearDown();
-    }
-
-    // Frees every state's list and the states, as their owners would.
-    void DropStates() {
-        while (gState.stateRegistry != nullptr) {
-            StateRegistryEntry* entry = gState.stateRegistry;
-            HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
-            StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
-        }
     }
 
     void FreeLists() {

@@ -37,22 +37,10 @@ protected:
 TEST_F(TooltipLanguage, TheButtonsSpeakTheChosenLanguageAndEnglishWithoutAModule) {
     const ShippedLanguage english = {"ENU", lumiver_test::kEnglishPrevTooltip, lumiver_test::kEnglishNextTooltip,
                                      "", "", ""};
-    struct Case {
-        std::string what;
-        std::string viewerCode;
-        std::string preference;  // empty for none
-        const ShippedLanguage* expected;
-    };
-    std::vector<Case> cases;
-    for (const ShippedLanguage& language : kShippedLanguages) {
-        cases.push_back({std::string("viewer ") + language.code, language.code, "", &language});
-        cases.push_back({std::string("preference ") + language.code + " over ENU", "ENU", language.code, &language});
-    }
-    cases.push_back({"a viewer language without a module", "SVE", "", &english});
-    cases.push_back({"the preference ENU over FRA", "FRA", "ENU", &english});
+    const std::vector<lumiver_test::LanguageChoiceCase> cases = lumiver_test::LanguageChoiceCases(&english, "FRA");
 
     void* plugin = gState.moduleInstance;
-    for (const Case& c : cases) {
+    for (const lumiver_test::LanguageChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(lumiver_test::ChooseLanguage(host, plugin, c.viewerCode, c.preference));
         ASSERT_EQ(Show(1), Bool16{1});

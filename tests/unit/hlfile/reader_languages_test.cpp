@@ -30,21 +30,9 @@ protected:
 
 TEST_F(QuestionLanguage, IsAskedInTheChosenLanguageAndInEnglishWithoutAModule) {
     const ShippedLanguage english = {"ENU", "", "", "Yes", "No", lumiver_test::kEnglishQuestion};
-    struct Case {
-        std::string what;
-        std::string viewerCode;
-        std::string preference;  // empty for none
-        const ShippedLanguage* expected;
-    };
-    std::vector<Case> cases;
-    for (const ShippedLanguage& language : kShippedLanguages) {
-        cases.push_back({std::string("viewer ") + language.code, language.code, "", &language});
-        cases.push_back({std::string("preference ") + language.code + " over ENU", "ENU", language.code, &language});
-    }
-    cases.push_back({"a viewer language without a module", "SVE", "", &english});
-    cases.push_back({"the preference ENU over DEU", "DEU", "ENU", &english});
+    const std::vector<lumiver_test::LanguageChoiceCase> cases = lumiver_test::LanguageChoiceCases(&english, "DEU");
 
-    for (const Case& c : cases) {
+    for (const lumiver_test::LanguageChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(lumiver_test::ChooseLanguage(host, module->instance(), c.viewerCode, c.preference));
         host.alerts().answerWith(2);

@@ -13,6 +13,7 @@
 
 #include "boundary/state.h"
 #include "display/highlights.h"
+#include "highlight_states.h"
 #include "hit_lists.h"
 #include "hits/highlight_list.h"
 #include "hits/state_registry.h"
@@ -91,14 +92,6 @@ protected:
         gState.moduleInstance = savedInstance;
         host.closeModule(module);
         CoreTest::TearDown();
-    }
-
-    void DropStates() {
-        while (gState.stateRegistry != nullptr) {
-            StateRegistryEntry* entry = gState.stateRegistry;
-            HighlightListFree(static_cast<HighlightState*>(entry->data)->hitList);
-            StateRegistryRemove(entry->key, entry->keyAtom1, entry->keyAtom2);
-        }
     }
 
     // Opens the document with the open parameter key = file.

@@ -19,36 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxToken = 250;
 
-std::string RandomText(std::uint32_t seed) {
-    std::mt19937 random(seed);
-    // Below bound, from the engine's raw output, which the standard fixes for
-    // every platform; the distributions are left to each library.
-    const auto draw = [&random](std::uint32_t bound) {
-        return static_cast<std::uint32_t>(random() % bound);
-    };
-    static const char kAlphabet[] = {'\'', '"', '(', ')', '\n', ' ', '\t', '\r', '!', '.',
-                                     '?',  '=', 'a', 'Z', '7',  '<', '>',  '/',  '#', '\v'};
-    std::string text;
-    const std::uint32_t runs = draw(60);
-    for (std::uint32_t run = 0; run < runs; ++run) {
-        char ch = 0;
-        const std::uint32_t pick = draw(64);
-        if (pick < 40) {
-            ch = kAlphabet[pick % sizeof kAlphabet];
-        } else if (pick < 60) {
-            ch = static_cast<char>(0x80 + draw(0x80));
-        } else if (pick < 63) {
-            ch = static_cast<char>(0x01 + draw(0x7F));
-        } else {
-            ch = '\0';
-        }
-        // Mostly short runs, now and then one long enough to be cut.
-        const std::uint32_t length = draw(10) == 0 ? 200 + draw(400) : 1 + draw(3);
-        text.append(length, ch);
-    }
-    return text;
-}
-
 bool AllOf(const std::string& text, std::size_t from, bool (*test)(unsigned)) {
     for (std::size_t i = from; i < text.size(); ++i) {
         if (!test(static_cast<unsigned char>(text[i]))) {
@@ -177,7 +147,7 @@ std::size_t HeldBack(const TokenizerState& state) {
 TEST(TokenizerProperty, RandomTextsComeBackWholeInWellFormedTokens) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const std::string input = RandomText(seed);
+        const std::string input = RandomText(seed, 60);
         // Exactly the text and its NUL, so that reading past the end trips
         // the address sanitizer.
         std::vector<char> buffer(input.begin(), input.end());

@@ -1,10 +1,12 @@
 // Helpers shared by the tokenizer tests: running a text through the
-// tokenizer, and the character classes of the highlight file format written
-// out the way the format lists them, independently of the tokenizer's table.
+// tokenizer, the character classes of the highlight file format written out
+// the way the format lists them, independently of the tokenizer's table, and
+// random texts that stress its rules.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,42 @@ inline Run TokenizeAll(const char* text, std::size_t maxCalls) {
         run.tokens.push_back(Token{kind, out});
     }
     return run;
+}
+
+// A random text from an alphabet that stresses the tokenizer's rules: quotes
+// and parentheses that open and close quoted words, white space of every
+// kind with line breaks (held-back indentation), sentence marks and long
+// runs of them after "!", symbols, tags, bytes above 0x7F, runs long enough
+// to cross the 250 limit, and now and then a NUL with text after it that
+// must never be read. Up to maxRuns runs of one character each.
+inline std::string RandomText(std::uint32_t seed, std::uint32_t maxRuns) {
+    std::mt19937 random(seed);
+    // Below bound, from the engine's raw output, which the standard fixes for
+    // every platform; the distributions are left to each library.
+    const auto draw = [&random](std::uint32_t bound) {
+        return static_cast<std::uint32_t>(random() % bound);
+    };
+    static const char kAlphabet[] = {'\'', '"', '(', ')', '\n', ' ', '\t', '\r', '!', '.', '?', '=',
+                                     'a',  'Z', '7', '<', '>',  '/', '#',  '\v', '-', ';', '+', '`'};
+    std::string text;
+    const std::uint32_t runs = draw(maxRuns);
+    for (std::uint32_t run = 0; run < runs; ++run) {
+        char ch = 0;
+        const std::uint32_t pick = draw(64);
+        if (pick < 44) {
+            ch = kAlphabet[pick % sizeof kAlphabet];
+        } else if (pick < 60) {
+            ch = static_cast<char>(0x80 + draw(0x80));
+        } else if (pick < 63) {
+            ch = static_cast<char>(0x01 + draw(0x7F));
+        } else {
+            ch = '\0';
+        }
+        // Mostly short runs, now and then one long enough to be cut.
+        const std::uint32_t length = draw(10) == 0 ? 200 + draw(400) : 1 + draw(3);
+        text.append(length, ch);
+    }
+    return text;
 }
 
 }  // namespace lumiver::test

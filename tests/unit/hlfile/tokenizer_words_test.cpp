@@ -14,37 +14,6 @@
 namespace lumiver::test {
 namespace {
 
-// Texts rich in what decides where words start: runs of white space with
-// line breaks (held-back indentation), long runs of "!" and of the sentence
-// marks after it, quotes, symbols, bytes beyond ASCII, tags, and now and
-// then a NUL that ends the text early.
-std::string RandomText(std::uint32_t seed) {
-    std::mt19937 random(seed);
-    const auto draw = [&random](std::uint32_t bound) {
-        return static_cast<std::uint32_t>(random() % bound);
-    };
-    static const char kAlphabet[] = {'\'', '"', '(', ')', '\n', ' ', '\t', '\r', '!', '.', '?', '=',
-                                     'a',  'Z', '7', '<', '>',  '/', '#',  '\v', '-', ';', '+', '`'};
-    std::string text;
-    const std::uint32_t runs = draw(80);
-    for (std::uint32_t run = 0; run < runs; ++run) {
-        char ch = 0;
-        const std::uint32_t pick = draw(64);
-        if (pick < 44) {
-            ch = kAlphabet[pick % sizeof kAlphabet];
-        } else if (pick < 58) {
-            ch = static_cast<char>(0x80 + draw(0x80));
-        } else if (pick < 63) {
-            ch = static_cast<char>(0x01 + draw(0x7F));
-        } else {
-            ch = '\0';
-        }
-        const std::uint32_t length = draw(10) == 0 ? 200 + draw(400) : 1 + draw(3);
-        text.append(length, ch);
-    }
-    return text;
-}
-
 struct Taken {
     bool word = false;  // false: the text holds no further word
     std::string text;
@@ -129,7 +98,7 @@ void ExpectSame(const Taken& direct, const Taken& byTokens) {
 TEST(TokenizerWords, RandomTextsGiveTheWordsOfTheTokenStream) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const std::string input = RandomText(seed);
+        const std::string input = RandomText(seed, 80);
         // Exactly the text and its NUL, so that reading past the end trips
         // the address sanitizer.
         std::vector<char> a(input.begin(), input.end());
@@ -167,7 +136,7 @@ TEST(TokenizerWords, RandomTextsGiveTheWordsOfTheTokenStream) {
 TEST(TokenizerWords, MixedWithTokenizerNextOnOneText) {
     for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const std::string input = RandomText(seed + 50000);
+        const std::string input = RandomText(seed + 50000, 80);
         std::vector<char> a(input.begin(), input.end());
         a.push_back('\0');
         std::vector<char> b = a;

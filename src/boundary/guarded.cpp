@@ -1,4 +1,4 @@
-#include "display/guarded.h"
+#include "boundary/guarded.h"
 
 #include <csetjmp>
 
