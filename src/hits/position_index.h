@@ -56,6 +56,8 @@ struct PositionIndex {
     PositionForm form;
     bool holdsZero;           // kSlots
 };
+// The memory figures of the tables count on a 12-byte header in both builds.
+static_assert(sizeof(PositionIndex) == 12);
 
 // What a table says of a position, and where a new one goes.
 struct PositionLookup {
