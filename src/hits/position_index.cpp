@@ -10,6 +10,14 @@ std::uint16_t* Slots(PositionIndex* index) {
     return reinterpret_cast<std::uint16_t*>(index + 1);
 }
 
+std::uint8_t* BitmapByte(PositionIndex* index, std::uint16_t position) {
+    return reinterpret_cast<std::uint8_t*>(index + 1) + position / 8;
+}
+
+std::uint8_t BitmapBit(std::uint16_t position) {
+    return static_cast<std::uint8_t>(1u << (position % 8));
+}
+
 // Fibonacci hashing: the multiplication spreads even a run of consecutive
 // positions evenly, and its upper bits, scaled to the table, pick the home
 // slot without a division.
@@ -65,28 +73,41 @@ PositionIndex* PositionIndexCreate(const PageHits& entry, std::uint32_t entryInd
             if (index == nullptr) return nullptr;
             index->entry = entryIndex;
             index->greatest = last;
+            index->form = PositionForm::kAscending;
             return index;
         }
+    }
+    if (entry.hitCount >= kBitmapFrom) {
+        auto* index = static_cast<PositionIndex*>(ZeroAlloc(1, sizeof(PositionIndex) + kBitmapBytes));
+        if (index == nullptr) return nullptr;
+        index->entry = entryIndex;
+        index->form = PositionForm::kBitmap;
+        for (std::uint32_t k = 0; k < entry.hitCount; ++k) {
+            const std::uint16_t held = entry.hits[k].position;
+            *BitmapByte(index, held) |= BitmapBit(held);
+        }
+        return index;
     }
     // Room for a quarter more than the page's next hit, in a table a quarter
     // empty at that room: 5/3 slots of 2 bytes for each position at the
     // build, 3.3 bytes a hit, falling to 2.7 as the page fills up to the
     // next rebuild. Growing by a quarter each time makes the rebuilds cost
-    // about four insertions for each hit over the life of the page; a page
-    // whose positions ascend has no rebuilds.
+    // about four insertions for each hit up to kBitmapFrom, and past it the
+    // bitmap takes over and is never rebuilt; a page whose positions ascend
+    // has no rebuilds.
     std::uint32_t room = std::uint32_t{entry.hitCount} + 1;
     room += room / 4;
-    if (room > kMaxHitsPerPage) room = kMaxHitsPerPage;
     const std::uint32_t slotCount = room + (room + 2) / 3;
     auto* index = static_cast<PositionIndex*>(
         ZeroAlloc(1, sizeof(PositionIndex) + slotCount * std::uint32_t{sizeof(std::uint16_t)}));
     if (index == nullptr) return nullptr;
     index->entry = entryIndex;
     index->slotCount = slotCount;
+    index->form = PositionForm::kSlots;
     for (std::uint32_t k = 0; k < entry.hitCount; ++k) {
         const std::uint16_t held = entry.hits[k].position;
         if (held == 0) {
-            index->holdsZero = kTrue;
+            index->holdsZero = true;
         } else {
             *Probe(index, held) = held;
         }
@@ -95,15 +116,19 @@ PositionIndex* PositionIndexCreate(const PageHits& entry, std::uint32_t entryInd
 }
 
 PositionLookup PositionIndexFind(PositionIndex* index, const PageHits& entry, std::uint16_t position) {
-    if (index->slotCount == 0) {
+    if (index->form == PositionForm::kAscending) {
         if (position > index->greatest) return {PositionLookup::kNew, nullptr};
         if (position == index->greatest || SortedHitsHold(entry, position)) return {PositionLookup::kHeld, nullptr};
         // New, but below the greatest: the hits would no longer ascend.
         return {PositionLookup::kNewNoRoom, nullptr};
     }
+    if (index->form == PositionForm::kBitmap) {
+        const bool held = (*BitmapByte(index, position) & BitmapBit(position)) != 0;
+        return {held ? PositionLookup::kHeld : PositionLookup::kNew, nullptr};
+    }
     std::uint16_t* slot = nullptr;
     if (position == 0) {
-        if (index->holdsZero != 0) return {PositionLookup::kHeld, nullptr};
+        if (index->holdsZero) return {PositionLookup::kHeld, nullptr};
     } else {
         slot = Probe(index, position);
         if (*slot != 0) return {PositionLookup::kHeld, nullptr};
@@ -114,10 +139,12 @@ PositionLookup PositionIndexFind(PositionIndex* index, const PageHits& entry, st
 }
 
 void PositionIndexRecord(PositionIndex* index, const PositionLookup& found, std::uint16_t position) {
-    if (index->slotCount == 0) {
+    if (index->form == PositionForm::kAscending) {
         index->greatest = position;
+    } else if (index->form == PositionForm::kBitmap) {
+        *BitmapByte(index, position) |= BitmapBit(position);
     } else if (position == 0) {
-        index->holdsZero = kTrue;
+        index->holdsZero = true;
     } else {
         *found.slot = position;
     }

@@ -1,7 +1,7 @@
 // The duplicate test of the hit list on pages of many hits: the position
-// tables give the answers the plain scan of a page's hits gives, cost under
-// 4 bytes a hit and nothing on small pages, and a table the allocator refuses
-// changes no result.
+// tables, in each of their forms, give the answers the plain scan of a
+// page's hits gives, cost under 4 bytes a hit and nothing on small pages,
+// and a table the allocator refuses changes no result.
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -147,6 +147,18 @@ struct EntryState {
     bool operator==(const EntryState&) const = default;
 };
 
+// The table of the page's entry, or null.
+const PositionIndex* TableOf(const HighlightList* list, std::int32_t page) {
+    std::uint32_t index = 0;
+    if (HighlightListFindPage(list, page, &index) == 0) return nullptr;
+    for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) {
+        if (list->hitIndexes[k]->entry == index) return list->hitIndexes[k];
+    }
+    return nullptr;
+}
+
+constexpr std::uint32_t kBitmapBlock = sizeof(PositionIndex) + kBitmapBytes;
+
 EntryState StateOf(const HighlightList* list, std::int32_t page) {
     std::uint32_t index = 0;
     if (HighlightListFindPage(list, page, &index) == 0) return {false, nullptr, 0, 0};
@@ -168,13 +180,17 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     bool sawAscendingTable = false;
     bool sawTableWithSlots = false;
+    bool sawBitmap = false;
     bool sawFullPage = false;
+    bool sawFullPageOutOfOrder = false;
+    int switchesToBitmap = 0;  // a page's table with slots replaced by the bitmap
+    int refusedSwitches = 0;   // the bitmap refused where it would have replaced a table
     int refusedAndStored = 0;  // adds that went in although a request was refused
     int refusedAndLost = 0;
     for (int round = 0; round < 260; ++round) {
         SCOPED_TRACE(testing::Message() << "list " << round);
         // The last lists fill their pages up to the limit.
-        const bool toTheLimit = round >= 254;
+        const bool toTheLimit = round >= 252;
         const int pageCount = toTheLimit ? pick(1, 2) : pick(1, 4) == 4 ? pick(5, 12) : pick(1, 3);
         std::vector<std::int32_t> pageNumbers;
         for (int p = 0; p < pageCount; ++p) pageNumbers.push_back(pick(-3, 40) * (pick(0, 1) ? 1 : 65537));
@@ -182,15 +198,27 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
         for (int p = 0; p < pageCount; ++p) sources.emplace_back(random);
         // Filled to the limit, a page sweeps the range from 0, so that its
         // table has no slots, or from anywhere with random positions mixed
-        // in.
+        // in, or takes every position in random order, now and then one it
+        // had before.
+        enum Fill { kSweep, kMixedSweep, kShuffled };
+        std::vector<Fill> fills;
         std::vector<std::uint16_t> sweeps;
-        std::vector<bool> mixed;
+        std::vector<std::vector<std::uint16_t>> shuffles(static_cast<std::size_t>(pageCount));
         for (int p = 0; p < pageCount; ++p) {
-            mixed.push_back(pick(0, 1) == 1);
-            sweeps.push_back(static_cast<std::uint16_t>(mixed.back() ? pick(0, 0xFFFF) : 0));
+            fills.push_back(static_cast<Fill>(pick(0, 2)));
+            sweeps.push_back(static_cast<std::uint16_t>(fills.back() == kMixedSweep ? pick(0, 0xFFFF) : 0));
+            if (toTheLimit && fills.back() == kShuffled) {
+                std::vector<std::uint16_t>& order = shuffles[static_cast<std::size_t>(p)];
+                order.resize(65536);
+                std::iota(order.begin(), order.end(), std::uint16_t{0});
+                std::shuffle(order.begin(), order.end(), random);
+            }
         }
-        // Most lists cross a few rebuilds of their tables, some many.
-        const int adds = toTheLimit ? 90000 * pageCount : pick(1, 10) == 10 ? pick(3000, 6000) : pick(1, 1500);
+        // Most lists cross a few rebuilds of their tables, some many, and
+        // some take pages past kBitmapFrom hits.
+        const int adds = toTheLimit          ? 90000 * pageCount
+                         : pick(1, 10) == 10 ? pick(3000, 12000)
+                                             : pick(1, 1500);
         // Some lists are replaced by their copy part way, whose pages start
         // without tables.
         const int copyAt = pick(0, 2) == 0 ? pick(0, adds) : -1;
@@ -216,7 +244,12 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
             std::uint16_t position;
             if (!toTheLimit) {
                 position = sources[p].Next();
-            } else if (mixed[p] && pick(0, 3) == 0) {
+            } else if (fills[p] == kShuffled) {
+                // sweeps[p] counts the positions taken from the shuffle.
+                const std::vector<std::uint16_t>& order = shuffles[p];
+                position = sweeps[p] != 0 && pick(0, 3) == 0 ? order[static_cast<std::size_t>(pick(0, sweeps[p] - 1))]
+                                                             : order[sweeps[p]++];
+            } else if (fills[p] == kMixedSweep && pick(0, 3) == 0) {
                 position = static_cast<std::uint16_t>(pick(0, 0xFFFF));
             } else {
                 position = sweeps[p]++;
@@ -224,21 +257,36 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
             const std::uint16_t length = static_cast<std::uint16_t>(pick(0, 9));
             const std::int32_t page = pageNumbers[p];
             const Bool16 expected = plain.Expected(page, position);
-            const bool refusing = refusalEvery != 0 && pick(1, refusalEvery) == 1;
+            const PositionIndex* tableBefore = TableOf(list, page);
+            const bool hadSlots = tableBefore != nullptr && tableBefore->form == PositionForm::kSlots;
+            // A table with slots on a page of kBitmapFrom hits gives way to
+            // the bitmap at its next rebuild. That one add a page is where
+            // the bitmap's request can be refused, so such a page's adds
+            // have their first request refused often.
+            const bool beforeBitmap = hadSlots && StateOf(list, page).hitCount >= kBitmapFrom;
+            const bool refusing = refusalEvery != 0 && pick(1, beforeBitmap ? 2 : refusalEvery) == 1;
             if (!refusing) {
                 ASSERT_EQ(HighlightListAddHit(list, page, position, length), expected)
                     << "add " << n << ": page " << page << ", position " << position;
                 plain.Add(page, position, length);
+                const PositionIndex* tableAfter = TableOf(list, page);
+                if (hadSlots && tableAfter != nullptr && tableAfter->form == PositionForm::kBitmap) ++switchesToBitmap;
                 continue;
             }
             const EntryState before = StateOf(list, page);
             const std::size_t mark = host.allocationRequests().size();
-            host.failAllocation(static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
+            host.failAllocation(beforeBitmap ? 1 : static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
             const Bool16 added = HighlightListAddHit(list, page, position, length);
             host.stopFailingAllocations();
             const auto& requests = host.allocationRequests();
-            const bool refused = std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(mark), requests.end(),
-                                             [](const orvhost::AllocationRequest& r) { return !r.granted; });
+            const auto since = requests.begin() + static_cast<std::ptrdiff_t>(mark);
+            const bool refused =
+                std::any_of(since, requests.end(), [](const orvhost::AllocationRequest& r) { return !r.granted; });
+            if (tableBefore != nullptr && std::any_of(since, requests.end(), [](const orvhost::AllocationRequest& r) {
+                    return !r.granted && r.size == kBitmapBlock;
+                })) {
+                ++refusedSwitches;
+            }
             if (added == expected) {
                 refusedAndStored += refused ? 1 : 0;
                 plain.Add(page, position, length);
@@ -264,17 +312,28 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
         EXPECT_EQ(ReadHits(list), expected);
         EXPECT_EQ(HighlightListGetTotalHits(list), expected.size());
         for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) {
-            (list->hitIndexes[k]->slotCount == 0 ? sawAscendingTable : sawTableWithSlots) = true;
+            switch (list->hitIndexes[k]->form) {
+                case PositionForm::kAscending: sawAscendingTable = true; break;
+                case PositionForm::kSlots: sawTableWithSlots = true; break;
+                case PositionForm::kBitmap: sawBitmap = true; break;
+            }
         }
         for (std::uint32_t i = 0; i < list->pageCount; ++i) {
-            sawFullPage = sawFullPage || list->pages[i].hitCount == kMaxHitsPerPage;
+            if (list->pages[i].hitCount != kMaxHitsPerPage) continue;
+            sawFullPage = true;
+            const PositionIndex* table = TableOf(list, list->pages[i].page);
+            sawFullPageOutOfOrder = sawFullPageOutOfOrder || (table != nullptr && table->form == PositionForm::kBitmap);
         }
         HighlightListFree(list);
         ASSERT_EQ(host.liveBlocks(), 0u);
     }
     EXPECT_TRUE(sawAscendingTable) << "no page kept a table without slots";
     EXPECT_TRUE(sawTableWithSlots) << "no page kept a table with slots";
+    EXPECT_TRUE(sawBitmap) << "no page kept the bitmap";
+    EXPECT_GT(switchesToBitmap, 0) << "no table with slots was replaced by the bitmap";
+    EXPECT_GT(refusedSwitches, 0) << "the bitmap was never refused where it would replace a table";
     EXPECT_TRUE(sawFullPage) << "no page was filled to the limit";
+    EXPECT_TRUE(sawFullPageOutOfOrder) << "no page out of order was filled to the limit";
     EXPECT_GT(refusedAndStored, 0) << "no add went in despite a refused table";
     EXPECT_GT(refusedAndLost, 0) << "no add was refused its storage";
 }
@@ -311,6 +370,8 @@ TEST_F(HitDuplicatesTest, ARandomFillStopsAtThePageLimit) {
     }
     EXPECT_EQ(refused, 65536u - kMaxHitsPerPage);
     ASSERT_EQ(list->pages[0].hitCount, kMaxHitsPerPage);
+    ASSERT_EQ(list->hitIndexCount, 1u);
+    EXPECT_EQ(list->hitIndexes[0]->form, PositionForm::kBitmap);
     for (std::uint32_t k = 0; k < kMaxHitsPerPage; ++k) {
         ASSERT_EQ(list->pages[0].hits[k].position, kept[k]) << "hit " << k;
         ASSERT_EQ(list->pages[0].hits[k].length, 1) << "hit " << k;
@@ -342,6 +403,7 @@ TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
 
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
+        const std::size_t mark = host.allocationRequests().size();
         // Small pages around the large one keep nothing extra.
         for (std::uint16_t k = 0; k < kIndexedFrom; ++k) ASSERT_EQ(HighlightListAddHit(list, 1, k, 1), 1);
         for (std::uint32_t n = 1; n <= kMaxHitsPerPage; ++n) {
@@ -360,7 +422,19 @@ TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
                 ASSERT_LE(extra, sizeof(PositionIndex) + list->hitIndexCapacity * sizeof(PositionIndex*)) << n;
             }
         }
-        EXPECT_EQ(list->hitIndexCount, 1u) << "one table, for the one large page";
+        ASSERT_EQ(list->hitIndexCount, 1u) << "one table, for the one large page";
+        const auto& requests = host.allocationRequests();
+        const auto bitmaps = std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(mark), requests.end(),
+                                           [](const orvhost::AllocationRequest& r) { return r.size == kBitmapBlock; });
+        if (ascending) {
+            EXPECT_EQ(list->hitIndexes[0]->form, PositionForm::kAscending);
+            EXPECT_EQ(bitmaps, 0);
+        } else {
+            // Made once, when the page's table with slots was full past
+            // kBitmapFrom hits, and never rebuilt.
+            EXPECT_EQ(list->hitIndexes[0]->form, PositionForm::kBitmap);
+            EXPECT_EQ(bitmaps, 1);
+        }
         HighlightListFree(list);
     }
 }
@@ -381,7 +455,9 @@ TEST_F(HitDuplicatesTest, ManyLargePagesStayUnderFourBytesAHit) {
             ASSERT_EQ(HighlightListAddHit(list, page, static_cast<std::uint16_t>((kIndexedFrom - k) * 3 + 1), 1), 1);
         }
     }
-    for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) ASSERT_NE(list->hitIndexes[k]->slotCount, 0u);
+    for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) {
+        ASSERT_EQ(list->hitIndexes[k]->form, PositionForm::kSlots);
+    }
     ASSERT_EQ(list->hitIndexCount, static_cast<std::uint32_t>(pages));
     for (std::uint32_t k = 1; k < list->hitIndexCount; ++k) {
         EXPECT_LT(list->hitIndexes[k - 1]->entry, list->hitIndexes[k]->entry) << "ordered by entry";
@@ -405,6 +481,21 @@ void FillEvenPositions(HighlightList* list, std::int32_t page, std::uint16_t cou
     }
 }
 
+// How many hits a page filled in descending order holds when its table with
+// slots is full with kBitmapFrom hits or more, so that its next new position
+// makes the bitmap. The tables' sizes follow from the counts alone.
+std::uint16_t SlotsFullPastBitmapFrom() {
+    HighlightList* list = HighlightListCreate(0);
+    std::uint16_t held = 0;
+    while (held < kMaxHitsPerPage) {
+        HighlightListAddHit(list, 1, static_cast<std::uint16_t>(0xFFFE - 2 * held), 1);
+        if (list->hitIndexCount != 0 && list->hitIndexes[0]->form == PositionForm::kBitmap) break;
+        ++held;
+    }
+    HighlightListFree(list);
+    return held;
+}
+
 TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
     struct Case {
         const char* name;
@@ -412,20 +503,31 @@ TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
         std::uint16_t hitsBefore;  // on the page before the add whose table request is refused
         std::uint64_t refused;     // of the add's requests, 1 = its first
         std::uint16_t position;    // the add's, new to the page
+        PositionForm formBefore;   // of the table before the add
     };
+    const std::uint16_t slotsFull = SlotsFullPastBitmapFrom();
+    ASSERT_GE(slotsFull, kBitmapFrom);
     const Case cases[] = {
-        {"the first table, without slots", true, kIndexedFrom, 1, 1001},
-        {"the first table, with slots for a position below the greatest", true, kIndexedFrom, 1, 1},
-        {"the first table of a page out of order", false, kIndexedFrom, 1, 1},
-        {"the array that orders the tables", true, kIndexedFrom, 2, 1001},
-        {"the table with slots that replaces one without", true, 81, 1, 1},
-        {"a larger table when the first is full", false, 81, 1, 1},
+        {"the first table, without slots", true, kIndexedFrom, 1, 1001, PositionForm::kAscending},
+        {"the first table, with slots for a position below the greatest", true, kIndexedFrom, 1, 1,
+         PositionForm::kAscending},
+        {"the first table of a page out of order", false, kIndexedFrom, 1, 1, PositionForm::kSlots},
+        {"the array that orders the tables", true, kIndexedFrom, 2, 1001, PositionForm::kAscending},
+        {"the table with slots that replaces one without", true, 81, 1, 1, PositionForm::kAscending},
+        {"a larger table when the first is full", false, 81, 1, 1, PositionForm::kSlots},
+        {"the bitmap that replaces a table without slots", true, kBitmapFrom, 1, 1, PositionForm::kAscending},
+        {"the bitmap that replaces a full table with slots", false, slotsFull, 1, 1, PositionForm::kSlots},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
         FillEvenPositions(list, 6, c.hitsBefore, c.ascending);
+        // The add before makes the first table of a page of kIndexedFrom hits.
+        if (c.hitsBefore > kIndexedFrom) {
+            ASSERT_EQ(list->hitIndexCount, 1u);
+            ASSERT_EQ(list->hitIndexes[0]->form, c.formBefore);
+        }
 
         // The add goes in all the same, answered by the plain scan.
         host.failAllocation(c.refused);
@@ -446,6 +548,9 @@ TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
         EXPECT_EQ(HighlightListAddHit(list, 6, 3, 9), 1);
         EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 2);
         EXPECT_EQ(HighlightListGetTotalHits(list), c.hitsBefore + 2u);
+        // 3 is below the greatest, so the page is out of order now.
+        EXPECT_EQ(list->hitIndexes[0]->form,
+                  c.hitsBefore >= kBitmapFrom ? PositionForm::kBitmap : PositionForm::kSlots);
         HighlightListFree(list);
         EXPECT_EQ(host.liveBlocks(), 0u);
     }
@@ -455,20 +560,24 @@ TEST_F(HitDuplicatesTest, ARefusedHitArrayLeavesThePositionNewToTheTable) {
     struct Case {
         const char* name;
         bool ascending;
+        std::uint16_t hitsBefore;  // one short of a multiple of 16: the next hit needs a larger array
         std::uint16_t position;
-        bool rebuilds;  // the table is made again with slots before the hit array is asked for
+        bool rebuilds;  // the table is made again, with slots or as the bitmap, before the hit array is asked for
+        PositionForm formAfter;
     };
     const Case cases[] = {
-        {"above the greatest of an ascending page", true, 1001, false},
-        {"below the greatest of an ascending page", true, 1, true},
-        {"on a page out of order", false, 1001, false},
+        {"above the greatest of an ascending page", true, 79, 1001, false, PositionForm::kAscending},
+        {"below the greatest of an ascending page", true, 79, 1, true, PositionForm::kSlots},
+        {"on a page out of order", false, 79, 1001, false, PositionForm::kSlots},
+        {"below the greatest of an ascending page of kBitmapFrom hits", true, kBitmapFrom + 15, 1, true,
+         PositionForm::kBitmap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
-        // 79 hits: the 80th needs a larger hit array, and the table has room.
-        FillEvenPositions(list, 6, 79, c.ascending);
+        // The table has room for the position.
+        FillEvenPositions(list, 6, c.hitsBefore, c.ascending);
         ASSERT_EQ(list->hitIndexCount, 1u);
         const ListSnapshot before = Snapshot(list);
         std::size_t mark = host.allocationRequests().size();
@@ -478,16 +587,18 @@ TEST_F(HitDuplicatesTest, ARefusedHitArrayLeavesThePositionNewToTheTable) {
         host.stopFailingAllocations();
         std::vector<Request> requests = RequestsSince(host, mark);
         ASSERT_EQ(requests.size(), c.rebuilds ? 2u : 1u);
-        EXPECT_EQ(requests.back(), (Request{orvhost::AllocationRequest::kRealloc, 96 * sizeof(HitRange), false}))
+        EXPECT_EQ(requests.back(), (Request{orvhost::AllocationRequest::kRealloc,
+                                            static_cast<std::uint32_t>((c.hitsBefore + 17) * sizeof(HitRange)), false}))
             << "the hit array was the add's last request";
         EXPECT_EQ(Snapshot(list), before);
+        EXPECT_EQ(list->hitIndexes[0]->form, c.formAfter);
 
         // Asked again, the position is new and goes in, once.
         EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 4), 1);
         EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 8), 1);
-        EXPECT_EQ(list->pages[0].hitCount, 80);
-        EXPECT_EQ(list->pages[0].hits[79].position, c.position);
-        EXPECT_EQ(list->pages[0].hits[79].length, 4);
+        EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 1);
+        EXPECT_EQ(list->pages[0].hits[c.hitsBefore].position, c.position);
+        EXPECT_EQ(list->pages[0].hits[c.hitsBefore].length, 4);
         HighlightListFree(list);
     }
 }
