@@ -93,6 +93,8 @@ public:
     // Misuses of the boundary the Host noticed (unbalanced frames, frees of
     // unknown blocks, unwrapped procedures, ...), one line each.
     const std::vector<std::string>& violations() const { return violations_.lines(); }
+    // Forgets them: for a test that provoked one on purpose.
+    void clearViolations() { violations_.clear(); }
     Kernel& kernel() { return kernel_; }
 
     // ---- Allocator --------------------------------------------------------
@@ -216,10 +218,9 @@ public:
 
     // ---- Used by the entries and the loader ---------------------------------
     void noteViolation(std::string what) { violations_.note(std::move(what)); }
-    // The list itself; tests clear it after provoking a violation on purpose.
-    Violations violations_;
 
 private:
+    Violations violations_;
     static inline Host* current_ = nullptr;
     [[noreturn]] static void NoHostAlive();
 

@@ -35,8 +35,8 @@ constexpr const char* const* kEntryNames[] = {
 // Numbers and logs the call; true when a raise was injected for it.
 bool EnterCall(unsigned table, std::uint32_t selector, const LoggedArgument* arguments,
                std::size_t count) {
-    return Host::current().log().enter(kTableNames[table], kEntryNames[table][selector],
-                                       arguments, count);
+    return Host::current().log().enter(kTableNames[table], kEntryNames[table][selector], arguments,
+                                       count);
 }
 
 [[noreturn]] void InjectedRaise() { Raise(Host::current().log().raiseCode()); }

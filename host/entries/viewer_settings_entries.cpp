@@ -37,6 +37,8 @@ char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const c
     return text;
 }
 
-std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() { return Host::current().modifierKeys(); }
+std::uint32_t ORVANNE_CALL entries::ViewerGetModifierKeys() {
+    return Host::current().modifierKeys();
+}
 
 }  // namespace orvhost

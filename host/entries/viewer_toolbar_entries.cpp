@@ -45,7 +45,8 @@ Toolbar ORVANNE_CALL entries::ViewerGetToolbar() {
     return host.toolbarPresent() ? host.toolbar().handle() : nullptr;
 }
 
-Bool16 ORVANNE_CALL entries::ViewerToolbarHasRoom(Toolbar toolbar, std::uint32_t count, std::uint32_t) {
+Bool16 ORVANNE_CALL entries::ViewerToolbarHasRoom(Toolbar toolbar, std::uint32_t count,
+                                                  std::uint32_t) {
     return ToolbarOrRaise(toolbar, "ViewerToolbarHasRoom").hasRoom(count) ? kTrue : kFalse;
 }
 
@@ -56,10 +57,12 @@ ToolButton ORVANNE_CALL entries::ViewerToolbarGetButtonByName(Toolbar toolbar, A
     return button != nullptr ? button->handle() : nullptr;
 }
 
-void ORVANNE_CALL entries::ViewerToolbarAddButton(Toolbar toolbar, ToolButton button, Bool16, ToolButton anchor) {
+void ORVANNE_CALL entries::ViewerToolbarAddButton(Toolbar toolbar, ToolButton button, Bool16,
+                                                  ToolButton anchor) {
     ToolbarRecord& record = ToolbarOrRaise(toolbar, "ViewerToolbarAddButton");
     ToolButtonRecord& added = ButtonOrRaise(button, "ViewerToolbarAddButton");
-    ToolButtonRecord* after = anchor != nullptr ? &ButtonOrRaise(anchor, "ViewerToolbarAddButton") : nullptr;
+    ToolButtonRecord* after =
+        anchor != nullptr ? &ButtonOrRaise(anchor, "ViewerToolbarAddButton") : nullptr;
     record.add(&added, after);
 }
 
@@ -69,8 +72,8 @@ void ORVANNE_CALL entries::ViewerToolbarUpdateButtons(Toolbar toolbar) {
     record.refresh();
 }
 
-ToolButton ORVANNE_CALL entries::ViewerToolButtonCreate(Atom name, const IconBundle* icons, std::uint32_t,
-                                               std::uint32_t) {
+ToolButton ORVANNE_CALL entries::ViewerToolButtonCreate(Atom name, const IconBundle* icons,
+                                                        std::uint32_t, std::uint32_t) {
     Host& host = Host::current();
     if (!host.atomText(name).has_value()) {
         host.noteViolation("ViewerToolButtonCreate with a name that is no atom");
@@ -84,17 +87,20 @@ void ORVANNE_CALL entries::ViewerToolButtonRemove(ToolButton button) {
     Host::current().toolbar().remove(&record);
 }
 
-void ORVANNE_CALL entries::ViewerToolButtonSetExecuteProc(ToolButton button, HostCallback proc, void* clientData) {
+void ORVANNE_CALL entries::ViewerToolButtonSetExecuteProc(ToolButton button, HostCallback proc,
+                                                          void* clientData) {
     SetProc(ButtonOrRaise(button, "ViewerToolButtonSetExecuteProc").execute, proc, clientData,
             "ViewerToolButtonSetExecuteProc");
 }
 
-void ORVANNE_CALL entries::ViewerToolButtonSetEnabledProc(ToolButton button, HostCallback proc, void* clientData) {
+void ORVANNE_CALL entries::ViewerToolButtonSetEnabledProc(ToolButton button, HostCallback proc,
+                                                          void* clientData) {
     SetProc(ButtonOrRaise(button, "ViewerToolButtonSetEnabledProc").enabled, proc, clientData,
             "ViewerToolButtonSetEnabledProc");
 }
 
-void ORVANNE_CALL entries::ViewerToolButtonSetConditionProc(ToolButton button, HostCallback proc, void* clientData) {
+void ORVANNE_CALL entries::ViewerToolButtonSetConditionProc(ToolButton button, HostCallback proc,
+                                                            void* clientData) {
     SetProc(ButtonOrRaise(button, "ViewerToolButtonSetConditionProc").condition, proc, clientData,
             "ViewerToolButtonSetConditionProc");
 }

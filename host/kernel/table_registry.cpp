@@ -113,7 +113,7 @@ Table TableRegistry::newTable(TableServer server, std::uint32_t slotCount) {
 }
 
 const TableRegistry::ServerInfo* TableRegistry::serverNamed(const std::string& name,
-                                                           TableServer* server) const {
+                                                            TableServer* server) const {
     for (const auto& [handle, info] : servers_) {
         if (info->name != name) continue;
         if (server != nullptr) *server = handle;

@@ -67,7 +67,8 @@ public:
         orvanne::Table table;
         const ServerInfo* info;
     };
-    const ServerInfo* serverNamed(const std::string& name, orvanne::TableServer* server = nullptr) const;
+    const ServerInfo* serverNamed(const std::string& name,
+                                  orvanne::TableServer* server = nullptr) const;
     std::vector<ServedTable> servedTables(const std::string& name) const;
     // The names plug-ins serve tables under.
     std::vector<std::string> serverNames() const;

@@ -169,7 +169,8 @@ Selection* OpenDocument::select(const PageRecord& page, Selection::Unit unit,
         if (words) {
             if (chosen_[k]) {
                 selection->selected.push_back(k);
-                selection->boxes.insert(selection->boxes.end(), word.chars.begin(), word.chars.end());
+                selection->boxes.insert(selection->boxes.end(), word.chars.begin(),
+                                        word.chars.end());
             }
             ++k;
             continue;

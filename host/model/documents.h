@@ -43,7 +43,7 @@ struct WordLayout {
 struct PageLayout {
     Fixed width = 0;  // as the page is shown
     Fixed height = 0;
-    int rotation = 0;  // clockwise, as shown: 0, 90, 180 or 270
+    int rotation = 0;               // clockwise, as shown: 0, 90, 180 or 270
     std::vector<WordLayout> words;  // in reading order
 };
 

@@ -32,7 +32,8 @@ void ViewerEvents::handle() {
             for (const PageViewProcRecord& record : pageViewProcs_) {
                 // A procedure may have closed the view.
                 if (gone_.count(pageView) != 0) break;
-                CallPluginVoid(reinterpret_cast<PageViewProc>(record.proc), pageView, record.clientData);
+                CallPluginVoid(reinterpret_cast<PageViewProc>(record.proc), pageView,
+                               record.clientData);
             }
         }
     }

@@ -6,7 +6,8 @@
 
 namespace orvhost {
 
-ToolButtonRecord::ToolButtonRecord(std::string name, const IconBundle* icons) : name_(std::move(name)) {
+ToolButtonRecord::ToolButtonRecord(std::string name, const IconBundle* icons)
+    : name_(std::move(name)) {
     if (icons != nullptr) icons_ = *icons;
 }
 
@@ -34,7 +35,9 @@ void ToolbarRecord::removeFindButton() {
     if (ToolButtonRecord* find = onToolbar(kFindButtonName)) remove(find);
 }
 
-bool ToolbarRecord::hasRoom(std::uint32_t count) const { return buttons_.size() + count <= capacity_; }
+bool ToolbarRecord::hasRoom(std::uint32_t count) const {
+    return buttons_.size() + count <= capacity_;
+}
 
 ToolButtonRecord* ToolbarRecord::create(const std::string& name, const IconBundle* icons) {
     created_.push_back(std::make_unique<ToolButtonRecord>(name, icons));

@@ -41,7 +41,8 @@ char32_t NextCodePoint(const std::string& text, std::size_t& i) {
     }
     std::size_t k = i;
     for (int n = 0; n < extra; ++n, ++k) {
-        if (k >= text.size() || (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return kReplacement;
+        if (k >= text.size() || (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80)
+            return kReplacement;
         c = (c << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
     }
     if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;

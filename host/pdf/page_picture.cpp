@@ -18,7 +18,8 @@ std::uint8_t Component(Fixed value) {
 
 }  // namespace
 
-void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green,
+                  std::uint8_t* blue) {
     *red = Component(color.values[0]);
     *green = Component(color.values[1]);
     *blue = Component(color.values[2]);
@@ -44,8 +45,8 @@ bool WritePagePicture(const PdfDocument& document, std::int32_t number, double d
     const double scale = dpi / 72.0;
     const double pageHeight = Points(document.page(number).height);
     for (const PaintedSelection& selection : selections) {
-        cairo_set_source_rgba(cr, selection.red / 255.0, selection.green / 255.0, selection.blue / 255.0,
-                              kHighlightOpacity);
+        cairo_set_source_rgba(cr, selection.red / 255.0, selection.green / 255.0,
+                              selection.blue / 255.0, kHighlightOpacity);
         // One path for all boxes, filled once with the non-zero rule, so that
         // overlapping character boxes are not painted twice.
         for (const FixedRect& box : selection.boxes) {

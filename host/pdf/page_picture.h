@@ -22,7 +22,8 @@ inline constexpr double kHighlightOpacity = 0.4;
 // The colour a selection is painted in: each of the first three values of a
 // colour of space 1, 0 to 1.0 (16.16), as 0 to 255; values outside that range
 // are held at its ends.
-void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
+void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green,
+                  std::uint8_t* blue);
 
 // Renders page `number` at `dpi` dots per inch with the selections painted
 // over it and writes it to `path` as a PNG file; false with the reason in

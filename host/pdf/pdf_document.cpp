@@ -44,10 +44,14 @@ FixedRect ToPageSpace(const poppler::rectf& box, double pageHeight) {
 
 int Rotation(poppler::page::orientation_enum orientation) {
     switch (orientation) {
-        case poppler::page::landscape: return 90;
-        case poppler::page::upside_down: return 180;
-        case poppler::page::seascape: return 270;
-        default: return 0;
+        case poppler::page::landscape:
+            return 90;
+        case poppler::page::upside_down:
+            return 180;
+        case poppler::page::seascape:
+            return 270;
+        default:
+            return 0;
     }
 }
 

@@ -17,9 +17,11 @@ std::u16string Folded(const std::string& text) {
     std::u16string units = Utf16FromUtf8(text);
     for (char16_t& unit : units) {
         if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-        const wint_t lower = unicode != static_cast<locale_t>(0) ? towlower_l(unit, unicode)
-                                                                 : static_cast<wint_t>(towlower(unit));
-        if (lower <= 0xFFFF && (lower < 0xD800 || lower > 0xDFFF)) unit = static_cast<char16_t>(lower);
+        const wint_t lower = unicode != static_cast<locale_t>(0)
+                                 ? towlower_l(unit, unicode)
+                                 : static_cast<wint_t>(towlower(unit));
+        if (lower <= 0xFFFF && (lower < 0xD800 || lower > 0xDFFF))
+            unit = static_cast<char16_t>(lower);
     }
     return units;
 }
@@ -32,8 +34,8 @@ std::vector<std::u16string> FoldedWords(const std::string& phrase) {
     return words;
 }
 
-void FindWords(const PageLayout& page, std::int32_t number, const std::vector<std::u16string>& phrase,
-               std::vector<PhraseHit>& hits) {
+void FindWords(const PageLayout& page, std::int32_t number,
+               const std::vector<std::u16string>& phrase, std::vector<PhraseHit>& hits) {
     std::vector<std::u16string> words;
     for (const WordLayout& word : page.words) words.push_back(Folded(word.text));
     for (std::size_t i = 0; i + phrase.size() <= words.size();) {
@@ -43,13 +45,14 @@ void FindWords(const PageLayout& page, std::int32_t number, const std::vector<st
             ++i;
             continue;
         }
-        hits.push_back({number, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(phrase.size())});
+        hits.push_back(
+            {number, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(phrase.size())});
         i += phrase.size();
     }
 }
 
-void FindCharacters(const PageLayout& page, std::int32_t number, const std::vector<std::u16string>& phrase,
-                    std::vector<PhraseHit>& hits) {
+void FindCharacters(const PageLayout& page, std::int32_t number,
+                    const std::vector<std::u16string>& phrase, std::vector<PhraseHit>& hits) {
     std::u16string text;
     std::vector<bool> wordStart;  // one per character of text, and one for its end
     for (const WordLayout& word : page.words) {
@@ -60,19 +63,22 @@ void FindCharacters(const PageLayout& page, std::int32_t number, const std::vect
     wordStart.push_back(true);
 
     std::u16string joined;
-    std::vector<std::size_t> breaks;  // offsets within joined where a phrase word starts, first excepted
+    std::vector<std::size_t>
+        breaks;  // offsets within joined where a phrase word starts, first excepted
     for (const std::u16string& word : phrase) {
         if (!joined.empty()) breaks.push_back(joined.size());
         joined += word;
     }
-    for (std::size_t at = text.find(joined); at != std::u16string::npos; at = text.find(joined, at)) {
+    for (std::size_t at = text.find(joined); at != std::u16string::npos;
+         at = text.find(joined, at)) {
         bool onBoundaries = true;
         for (std::size_t offset : breaks) onBoundaries = onBoundaries && wordStart[at + offset];
         if (!onBoundaries) {
             ++at;
             continue;
         }
-        hits.push_back({number, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(joined.size())});
+        hits.push_back(
+            {number, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(joined.size())});
         at += joined.size();
     }
 }

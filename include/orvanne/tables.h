@@ -35,7 +35,7 @@ enum ImportedTable : std::uint32_t {
 #define ORVANNE_IMPORT_ENUM(id, name, version) Import##id,
     ORVANNE_IMPORT_TABLES(ORVANNE_IMPORT_ENUM)
 #undef ORVANNE_IMPORT_ENUM
-    kImportedTableCount
+        kImportedTableCount
 };
 // clang-format on
 

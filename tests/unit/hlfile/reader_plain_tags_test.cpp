@@ -108,7 +108,7 @@ class ReaderPlainTags : public ReaderTest {};
 TEST_F(ReaderPlainTags, PlainAndWordByWordReadingsAgree) {
     TagGenerator generator(20261223);
     int shown = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         std::vector<std::string> tags;
         const int count = generator.Pick(1, 6);
         for (int t = 0; t < count; ++t) tags.push_back(generator.Body());
@@ -136,8 +136,8 @@ TEST_F(ReaderPlainTags, PlainAndWordByWordReadingsAgree) {
         if (HasFailure()) return;
     }
     // Both outcomes must come often for the agreement to say much.
-    EXPECT_GT(shown, 100);
-    EXPECT_LT(shown, 380);
+    EXPECT_GT(shown, 250);
+    EXPECT_LT(shown, 950);
 }
 
 // The plain reading, by the hits it gives, at the edges of the plain form.

@@ -76,7 +76,7 @@ TEST_F(Model, CountsAcquiredPagesAndRaisesForPagesItDoesNotHave) {
     DocModelReleasePage(other);
     DocModelReleasePage(other);
     EXPECT_EQ(host.violations().size(), 1u) << "released once too often";
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 TEST_F(Model, SelectsRangesClippedToThePage) {
@@ -177,7 +177,7 @@ TEST_F(Model, SelectionsGoWithTheirDocument) {
     EXPECT_EQ(host.documents().findSelection(selection), nullptr);
     EXPECT_FALSE(orvhost::CallPlugin(&DocModelSelectionGetPage, selection).has_value());
     EXPECT_EQ(host.violations().size(), 1u);
-    host.violations_.clear();
+    host.clearViolations();
     document = host.documents().open(orvhost::SyntheticDocument{.pages = {"x"}});
     page = AcquirePage(0);
 }
@@ -264,7 +264,7 @@ TEST_F(Views, UpdateBracketsMustBalance) {
     EXPECT_TRUE(host.violations().empty());
     ViewerPageViewEndUpdate(pageView);
     EXPECT_EQ(host.violations().size(), 1u);
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 TEST_F(Views, AViewWithoutAPageViewHasNone) {
@@ -273,7 +273,7 @@ TEST_F(Views, AViewWithoutAPageViewHasNone) {
     EXPECT_FALSE(orvhost::CallPlugin(&ViewerGetPageView, DocView{}).has_value())
         << "a view the viewer did not make";
     EXPECT_EQ(host.violations().size(), 1u);
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(Kernel, LogsATextAsTheCallHadIt) {
     EXPECT_EQ(host.calls()[0].arguments, cases[0].logged);
     EXPECT_EQ(host.calls().back().arguments, R"("again", "key")");
     EXPECT_EQ(host.violations().size(), 1u) << "the null key";
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 // A guarded stretch written the way a plug-in writes one.
@@ -130,7 +130,7 @@ TEST_F(Kernel, AFrameLeftPushedIsAViolation) {
     EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
     ASSERT_EQ(host.violations().size(), 1u);
     EXPECT_EQ(host.frameDepth(), 0u);
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
@@ -220,7 +220,7 @@ TEST_F(Allocator, KnowsEveryLiveBlockAmongThousands) {
     EXPECT_TRUE(host.violations().empty());
     Free::call(utility, freed.front());
     EXPECT_EQ(host.violations().size(), 1u) << "a block freed twice";
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 TEST_F(Allocator, FailsTheNthRequestOnceOrFromThenOn) {
@@ -248,7 +248,7 @@ TEST_F(Allocator, FreeingABlockItDidNotHandOutIsAViolation) {
     int local = 0;
     Free::call(utility, &local);
     EXPECT_EQ(host.violations().size(), 1u);
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 // A plug-in's table server, as another plug-in reaches it through the kernel.

@@ -119,7 +119,7 @@ TEST_F(ViewerServices, AnUnwrappedHandlerIsAViolation) {
                +[](Atom, const char*, std::uint32_t, DocView) -> Bool16 { return 0; })};
     EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, host.atom("orvakiv"), &bare), 1);
     ASSERT_EQ(host.violations().size(), 1u);
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce) {
@@ -146,7 +146,7 @@ TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce
         [](void* c) { entries::DocModelDestroyWordFinder(static_cast<Context*>(c)->finder); },
         &context));
     EXPECT_EQ(host.violations().size(), 1u);
-    host.violations_.clear();
+    host.clearViolations();
 
     finders.setRefusal(orvhost::WordFinders::Refusal::kRaise);
     struct Make {
@@ -205,7 +205,7 @@ TEST_F(ViewerServices, TheToolbarCountsUpdatesOfItsButtons) {
         &context));
     EXPECT_EQ(host.toolbar().updates(), 2u);
     EXPECT_EQ(host.violations().size(), 1u) << "a toolbar the viewer did not hand out";
-    host.violations_.clear();
+    host.clearViolations();
 }
 
 }  // namespace
