@@ -419,9 +419,9 @@ bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
     char* const word = at - 1;
     while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
     const std::size_t length = static_cast<std::size_t>(at - word);
-    if (*at == '>' || *at == '\0' || !(Is(word, length, "<loc") || Is(word, length, "<location"))) {
-        return false;
-    }
+    // The scan stops before a ">", so of the hit tags' words only "<loc"
+    // and "<location" can be found here.
+    if (*at == '>' || *at == '\0' || KeywordOf({word, length}) != Keyword::kHitTag) return false;
     source.tokenizer.pending = static_cast<unsigned char>(*at);
     source.tokenizer.pendingAfter = 0;
     *at++ = '\0';
