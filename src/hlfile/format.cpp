@@ -4,6 +4,7 @@
 // scrolling, version) is left in the reading's record for the end
 // (reader.cpp) to act on.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -347,6 +348,134 @@ bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
     return true;
 }
 
+// ---- The common hit line ----------------------------------------------------------
+//
+// The line standard writers put out for a hit, `<loc pg="3" pos="120"
+// len="2"/>` and its kin: the names in lower case, each followed at once by
+// "=" and its value, digits alone, quoted or not; single spaces between the
+// attributes; the tag ended by "/>" or ">" (a space before it or not) and
+// the line after it. It is matched byte for byte against those forms, eight
+// bytes at a time where a name is compared, with no character classes.
+// It gives what the plain reading (ReadPlainHitTag) gives for such a tag,
+// which gives what the word-by-word reading does. Anything else, and a tag
+// within kCommonLineMost bytes of the text's end, is left to the plain
+// reading, with nothing changed.
+
+// The most a common line's attribute takes: "position=", a quote, nine
+// digits, a quote, " />" and what follows; every eight-byte look at a name
+// stays inside the working copy this far from its end.
+constexpr std::ptrdiff_t kCommonLineMost = 32;
+
+// Whether the working copy holds kCommonLineMost bytes from at on.
+inline bool CommonLineFits(const FileReading* r, const char* at) {
+    return r->copy + r->length - at >= kCommonLineMost;
+}
+
+// The eight bytes at text as a number, the first byte lowest.
+inline std::uint64_t EightBytes(const char* text) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+template <std::size_t Length>
+constexpr std::uint64_t FirstBytes(std::uint64_t bytes) {
+    return Length >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * Length)) - 1);
+}
+
+// The value an attribute name at `at` stands for, with the "=" after it,
+// and `at` moved past both; kNoHitValue for anything else.
+inline HitValue CommonHitName(const char** at) {
+    const std::uint64_t bytes = EightBytes(*at);
+    const auto name = [&](std::size_t length, HitValue value) {
+        *at += length;
+        return value;
+    };
+    if (FirstBytes<3>(bytes) == NameBytes<3>("pg=")) return name(3, kHitPage);
+    if (FirstBytes<4>(bytes) == NameBytes<4>("pos=")) return name(4, kHitPosition);
+    if (FirstBytes<4>(bytes) == NameBytes<4>("len=")) return name(4, kHitLength);
+    if (FirstBytes<5>(bytes) == NameBytes<5>("page=")) return name(5, kHitPage);
+    if (FirstBytes<7>(bytes) == NameBytes<7>("length=")) return name(7, kHitLength);
+    if (bytes == NameBytes<8>("position") && (*at)[8] == '=') return name(9, kHitPosition);
+    return kNoHitValue;
+}
+
+// The rest of a hit tag in the common form, from the character in hand on,
+// read as ReadPlainHitTag reads it; false, with nothing changed, for any
+// other form.
+bool ReadCommonHitLine(FileReading* r, Word tagWord) {
+    WordSource& source = r->words;
+    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
+        source.nextPiece != nullptr || source.tokenizer.pending != ' ') {
+        return false;
+    }
+    const char* at = source.cursor;
+    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
+    for (;;) {
+        if (!CommonLineFits(r, at)) return false;
+        const HitValue value = CommonHitName(&at);
+        if (value == kNoHitValue) return false;
+        const bool quoted = *at == '"';
+        at += quoted ? 1 : 0;
+        const char* const digits = at;
+        std::uint32_t number = 0;
+        for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
+            number = number * 10 + digit;
+        }
+        // Nine digits at most, so that the number needs no holding at the
+        // end of the 32-bit range.
+        if (at == digits || at - digits > 9) return false;
+        if (quoted && *at++ != '"') return false;
+        values[value] = static_cast<std::int32_t>(number);
+        if (*at == ' ') {
+            ++at;
+            if (*at != '/' && *at != '>') continue;
+        }
+        // The tag's end, and the end of its line. Unquoted, the value and
+        // the end make one word ("2/>" or "2>"), of which the word-by-word
+        // reading takes the number as well.
+        if (*at == '/') {
+            if (at[1] != '>') return false;
+            at += 2;
+        } else if (*at == '>') {
+            ++at;
+        } else {
+            return false;
+        }
+        if (*at != '\n' && *at != '\r') return false;
+        break;
+    }
+    TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(at));
+    r->hitPage = values[kHitPage];
+    r->hitPosition = values[kHitPosition];
+    r->hitLength = values[kHitLength];
+    return true;
+}
+
+// After a hit tag's line: the next line's tag word when the line is the
+// next hit tag in the common form ("<loc " after the line break and any
+// indentation), taken as NextPlainHitTagWord takes it; false, with nothing
+// changed, for anything else.
+bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
+    WordSource& source = r->words;
+    char* at = source.cursor;
+    const std::int32_t c = source.tokenizer.pending;
+    if (c == '\r' && *at == '\n') {
+        ++at;
+    } else if (c != '\n') {
+        return false;
+    }
+    while (*at == ' ' || *at == '\t') ++at;
+    if (!CommonLineFits(r, at) || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) {
+        return false;
+    }
+    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at + 4);
+    source.wordEnd = at + 4;
+    *tagWord = {at, 4};
+    return true;
+}
+
 // Adds the hit of the tag just read, when its values make one.
 void AddHit(FileReading* r) {
     if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
@@ -359,16 +488,18 @@ void AddHit(FileReading* r) {
                                           static_cast<std::uint16_t>(r->hitLength)));
 }
 
-// A hit tag, and the plain hit tags that follow it straight away.
+// A hit tag, and the plain hit tags that follow it straight away: those in
+// the common form read as such, the rest by the plain reading.
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
         r->hitPage = kNoPage;
         r->hitPosition = -1;
         r->hitLength = 0;
-        const bool plain = ReadPlainHitTag(r, tagWord);
+        const bool plain = ReadCommonHitLine(r, tagWord) || ReadPlainHitTag(r, tagWord);
         if (!plain) ReadTag<&TakeHitWord>(r, tagWord);
         AddHit(r);
-        if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
+        if (!plain) return;
+        if (!NextCommonHitTagWord(r, &tagWord) && !NextPlainHitTagWord(r, &tagWord)) return;
     }
 }
 
