@@ -401,6 +401,63 @@ inline HitValue CommonHitName(const char** at) {
     return kNoHitValue;
 }
 
+// One to nine digits at *at as a number, *at moved past them; false for
+// none or more. Up to eight are told and converted eight bytes at once: a
+// byte is a digit when neither adding 0x46 nor taking 0x30 from it sets its
+// top bit (the carries and borrows of the other bytes only go upwards, so
+// the lowest byte flagged is the first that is no digit), and the digits,
+// moved to the top with zeros before them, are summed pairwise.
+inline bool CommonDigits(const char** at, std::uint32_t* number) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const std::uint64_t bytes = EightBytes(*at);
+    const std::uint64_t others = ((bytes + 0x46 * kOnes) | (bytes - 0x30 * kOnes)) & (0x80 * kOnes);
+    if (others != 0) {
+        const int count = std::countr_zero(others) / 8;
+        if (count == 0) return false;
+        std::uint64_t v = (bytes - 0x30 * kOnes) << (64 - 8 * count);
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+        *number = static_cast<std::uint32_t>(v);
+        *at += count;
+        return true;
+    }
+    // Eight digits or more, one at a time.
+    const char* const digits = *at;
+    const char* p = digits;
+    std::uint32_t value = 0;
+    for (std::uint32_t digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+        value = value * 10 + digit;
+    }
+    // Nine digits at most, so that the number needs no holding at the end
+    // of the 32-bit range.
+    if (p == digits || p - digits > 9) return false;
+    *number = value;
+    *at = p;
+    return true;
+}
+
+// The line as most writers write it, `pg="3" pos="120" len="2"/>` and the
+// line break: the three values in their places, or false.
+inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
+    const char* p = *at;
+    std::uint32_t page = 0, position = 0, length = 0;
+    if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
+    p += 4;
+    if (!CommonDigits(&p, &page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
+    p += 7;
+    if (!CommonDigits(&p, &position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
+    p += 7;
+    if (!CommonDigits(&p, &length) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) return false;
+    p += 3;
+    if (*p != '\n' && *p != '\r') return false;
+    values[kHitPage] = static_cast<std::int32_t>(page);
+    values[kHitPosition] = static_cast<std::int32_t>(position);
+    values[kHitLength] = static_cast<std::int32_t>(length);
+    *at = p;
+    return true;
+}
+
 // The rest of a hit tag in the common form, from the character in hand on,
 // read as ReadPlainHitTag reads it; false, with nothing changed, for any
 // other form.
@@ -412,20 +469,16 @@ bool ReadCommonHitLine(FileReading* r, Word tagWord) {
     }
     const char* at = source.cursor;
     std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
-    for (;;) {
+    // A standard line takes three attributes, each within kCommonLineMost.
+    const bool standard = r->copy + r->length - at >= 3 * kCommonLineMost && StandardHitLine(&at, values);
+    while (!standard) {
         if (!CommonLineFits(r, at)) return false;
         const HitValue value = CommonHitName(&at);
         if (value == kNoHitValue) return false;
         const bool quoted = *at == '"';
         at += quoted ? 1 : 0;
-        const char* const digits = at;
         std::uint32_t number = 0;
-        for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
-            number = number * 10 + digit;
-        }
-        // Nine digits at most, so that the number needs no holding at the
-        // end of the 32-bit range.
-        if (at == digits || at - digits > 9) return false;
+        if (!CommonDigits(&at, &number)) return false;
         if (quoted && *at++ != '"') return false;
         values[value] = static_cast<std::int32_t>(number);
         if (*at == ' ') {

@@ -50,6 +50,7 @@ TEST_F(ReaderCommonLines, EveryShapeReadsAsThePlainAndWordByWordReadingsDo) {
         {"no length", "<loc pg=\"{p}\" pos=\"{n}\"/>\n"},
         {"a repeated name", "<loc pg=\"{p}\" pos=\"1\" pos=\"{n}\" len=\"{l}\"/>\n"},
         {"leading zeros", "<loc pg=\"00{p}\" pos=\"0{n}\" len=\"0{l}\"/>\n"},
+        {"seven and eight digits", "<loc pg=\"100000{p}\" pos=\"0000000{n}\" len=\"0000000{l}\"/>\n"},
         {"line ends of two bytes", "<loc pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\r\n"},
         {"indented", "  <loc pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\n"},
         {"indented by a tab", "\t<loc pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\n"},
