@@ -58,9 +58,10 @@ Table gViewer;
 Table gOrvakiv;  // null when Lumiver is not loaded
 ExtensionId gExtension;
 
-// One callable per viewer entry, calling through the table bound at set-up.
+// One callable per viewer entry, calling through the table bound at set-up
+// (those this client does not call are there all the same).
 #define SAMPLE_BIND(bound, sel, name, result, args) \
-    constexpr TableEntry<sel, result args, TableAt<&bound>> name{};
+    [[maybe_unused]] constexpr TableEntry<sel, result args, TableAt<&bound>> name{};
 ORVANNE_KERNEL_ENTRIES(SAMPLE_BIND, gKernel)
 ORVANNE_VIEWER_ENTRIES(SAMPLE_BIND, gViewer)
 #undef SAMPLE_BIND
