@@ -156,10 +156,10 @@ ORVANNE_CALLED_TABLES(ORVANNE_SLOT_COUNT)
 #undef ORVANNE_COUNT_ENTRY
 
 /* Slots are indexed by selector, so a list must number its entries 1, 2,
- * 3, ... in order: selector n is the n-th entry, which every entry is
- * checked for against its place in the list (0, 1, 2, ...). A list expanded
- * by this check for its own table, with a name for the places of its
- * entries. */
+ * 3, ... in order: selector n is the n-th entry. ORVANNE_CHECK_ORDER
+ * (places, entry list) numbers the entries by their places in the list (an
+ * enum, places##name = 0, 1, 2, ...) and fails the build, in C and C++, at
+ * the first entry whose selector is not its place plus 1. */
 #define ORVANNE_ENTRY_PLACE(places, sel, name, result, args) places##name,
 #define ORVANNE_ENTRY_IN_ORDER(places, sel, name, result, args) \
     ORVANNE_STATIC_ASSERT(sel == places##name + 1, name##_is_not_numbered_by_its_place_in_the_list);
