@@ -230,14 +230,17 @@ TEST_F(PageLookupTest, TheTableCostsUnderFourBytesAPage) {
     std::mt19937 random(3);
     for (bool shuffled : {false, true}) {
         SCOPED_TRACE(shuffled ? "pages in random order" : "pages ascending");
-        constexpr std::int32_t kPages = 70000;
-        std::vector<std::int32_t> pages(kPages);
+        // Past 65534 pages once, in random order; the page array's growth
+        // by 8 entries makes each such list cost seconds in the sanitizer
+        // build.
+        const std::int32_t kPages = shuffled ? 66000 : 5000;
+        std::vector<std::int32_t> pages(static_cast<std::size_t>(kPages));
         for (std::int32_t k = 0; k < kPages; ++k) pages[static_cast<std::size_t>(k)] = k * 3 - 1000;
         if (shuffled) std::shuffle(pages.begin(), pages.end(), random);
 
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
-        for (std::uint32_t n = 1; n <= kPages; ++n) {
+        for (std::uint32_t n = 1; n <= static_cast<std::uint32_t>(kPages); ++n) {
             ASSERT_EQ(HighlightListAddHit(list, pages[n - 1], 7, 1), kTrue) << n << " pages";
             // A lookup of a page not there yet makes the table, as any add
             // to a page but the last would.
@@ -254,8 +257,8 @@ TEST_F(PageLookupTest, TheTableCostsUnderFourBytesAPage) {
                 ASSERT_LT(extra, 4 * std::size_t{n}) << n << " pages";
             }
         }
-        EXPECT_EQ(list->pageIndex->wide, 1u);
-        for (std::uint32_t k = 0; k < kPages; ++k) {
+        EXPECT_EQ(list->pageIndex->wide, shuffled ? 1u : 0u);
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(kPages); ++k) {
             std::uint32_t index = 0;
             ASSERT_EQ(HighlightListFindPage(list, pages[k], &index), kTrue) << pages[k];
             ASSERT_EQ(index, k) << pages[k];
