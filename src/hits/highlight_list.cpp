@@ -84,6 +84,11 @@ PositionIndex* HighlightListIndexPage(HighlightList* list, std::uint32_t entryIn
         UtilityFree(table);
     }
     PositionIndex* fresh = PositionIndexCreate(entry, entryIndex, position);
+    // A table with slots or the bitmap is never that of a page the record
+    // holds to ascend: the quick add would pass it by.
+    if (fresh != nullptr && fresh->form != PositionForm::kAscending && list->ascendingEntry == entryIndex + 1) {
+        list->ascendingEntry = 0;
+    }
     if (known) {
         if (fresh != nullptr) {
             list->hitIndexes[place] = fresh;
@@ -164,8 +169,38 @@ HitRange* PageHitsAppendHit(PageHits* entry, std::uint16_t position, std::uint16
     return slot;
 }
 
-Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
-                                        std::uint16_t position, std::uint16_t length) {
+namespace {
+
+// The add nearly every hit of a file is: to the last page entry, whose hits
+// ascend, above its last position, into a free slot of its array. It is new
+// without a look, needs no block, and its page's table, if it has one, is
+// the last and without slots (ascendingEntry says so), and only learns the
+// new greatest position. False, with nothing changed, for any other add.
+bool AddAscendingHit(HighlightList* list, std::int32_t page, std::uint16_t position, std::uint16_t length) {
+    if (list->ascendingEntry == 0 || list->ascendingEntry != list->pageCount) return false;
+    PageHits& entry = list->pages[list->pageCount - 1];
+    const std::uint32_t count = entry.hitCount;
+    if (entry.page != page || count == 0 || position <= entry.hits[count - 1].position ||
+        count + 1 >= entry.hitCapacity || list->totalHits == 0xFFFFFFFFu) {
+        return false;
+    }
+    if (count >= kIndexedFrom) {
+        const std::uint32_t tables = list->hitIndexCount;
+        // Without its table the page goes the long way, which makes one.
+        if (tables == 0 || list->hitIndexes[tables - 1]->entry != list->pageCount - 1) return false;
+        // A table without slots holds only the greatest position.
+        list->hitIndexes[tables - 1]->greatest = position;
+    }
+    entry.hits[count] = HitRange{position, length};
+    entry.hitCount = static_cast<std::uint16_t>(count + 1);
+    ++list->totalHits;
+    return true;
+}
+
+// Every other add: the page looked up, made, its table asked, the array grown.
+// Apart from the quick one, so that the quick one pays for none of it.
+[[gnu::noinline]] Bool16 AddHitSearching(HighlightList* list, std::int32_t page, std::uint16_t position,
+                                         std::uint16_t length) {
     std::uint32_t index = 0;
     PageHits* entry;
     // Files list a page's hits together, so the page of the last entry is
@@ -208,6 +243,13 @@ Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
     if (ascends && count != 0 && position < entry->hits[count - 1].position) list->ascendingEntry = 0;
     ++list->totalHits;
     return kTrue;
+}
+
+}  // namespace
+
+Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
+                                        std::uint16_t position, std::uint16_t length) {
+    return AddAscendingHit(list, page, position, length) ? kTrue : AddHitSearching(list, page, position, length);
 }
 
 HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list) {
