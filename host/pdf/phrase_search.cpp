@@ -205,7 +205,7 @@ std::optional<std::vector<Text>> PhraseWords(const std::string& phrase) {
         const utf8proc_ssize_t n =
             utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(phrase.size() - i), &c);
         if (n <= 0) return std::nullopt;
-        all.push_back({static_cast<char32_t>(c), 1});
+        all.push_back({static_cast<char32_t>(c), 1});  // a phrase's spans are never used
         i += static_cast<std::size_t>(n);
     }
     Normaliser normaliser;
