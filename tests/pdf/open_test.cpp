@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
+#include "find_traps.h"
 #include "host/pdf/pdf_document.h"
-#include "host/pdf/phrase_search.h"
 #include "pdf_support.h"
 #include "picture_support.h"
 #include "raw_pdf.h"
@@ -29,16 +30,6 @@ const std::vector<std::string> kPages = {
     "More search hits: search\nhits again, and a last search.",
 };
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string WithoutSpaces(std::string text) {
-    std::erase(text, ' ');
-    return text;
-}
-
 json OpenJson(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"open"};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -49,52 +40,38 @@ json OpenJson(const std::vector<std::string>& arguments) {
     return json::parse(run.out, nullptr, false);
 }
 
+// The round trip a search engine's developer makes: find writes the
+// highlight file, and what the plug-in then shows, as the document model
+// selects it, is what each trap must find, in both units.
 TEST(OpenCommand, ShowsExactlyTheOccurrencesFindWrote) {
-    const std::string pdf = pdf_test::WriteTextPdf("three.pdf", kPages);
-    std::string error;
-    const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
-    ASSERT_NE(document, nullptr) << error;
-    const struct {
-        const char* phrase;
-        const char* units;
-        std::size_t occurrences;
-    } cases[] = {
-        {"documents.", "words", 1},  {"search hits", "words", 2}, {"search", "words", 3},
-        {"absent", "words", 0},      {"colour", "characters", 1}, {"search hits", "characters", 3},
-        {"hits", "characters", 4},   {"absent", "characters", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.phrase) + " in " + c.units);
-        const pdf_test::Run found = RunView({"find", pdf, c.phrase, "--units", c.units});
+    const std::string pdf = pdf_test::WriteTrapsPdf();
+    for (const pdf_test::Trap& trap : pdf_test::Traps()) {
+        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + " in " + trap.units);
+        std::vector<std::string> arguments = {"find", pdf, "--units", trap.units};
+        if (trap.substring) arguments.push_back("--substring");
+        arguments.push_back("--");
+        arguments.push_back(trap.phrase);
+        const pdf_test::Run found = RunView(arguments);
         ASSERT_EQ(found.status, 0) << found.err;
-        const std::string file = pdf_test::WriteFile("hits.xml", found.out);
-        const json report = OpenJson({pdf, file});
-        ASSERT_FALSE(report.is_discarded());
+        std::set<std::int32_t> pages;
+        for (const pdf_test::TrapHit& hit : trap.hits) pages.insert(hit.page);
+        EXPECT_EQ(found.err, std::to_string(trap.hits.size()) + (trap.hits.size() == 1 ? " occurrence" : " occurrences") +
+                                 " on " + std::to_string(pages.size()) + (pages.size() == 1 ? " page\n" : " pages\n"));
+        if (trap.hits.empty()) continue;
 
-        const bool words = std::string(c.units) == "words";
-        const std::vector<orvhost::PhraseHit> expected = orvhost::FindPhrase(
-            *document, c.phrase, words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters);
-        ASSERT_EQ(expected.size(), c.occurrences);
-        EXPECT_EQ(report["read"], c.occurrences > 0);
-        std::vector<orvhost::PhraseHit> shown;
+        const json report = OpenJson({pdf, pdf_test::WriteFile("hits.xml", found.out)});
+        ASSERT_FALSE(report.is_discarded());
+        EXPECT_EQ(report["read"], true);
+        EXPECT_EQ(report["units"], trap.units);
+        std::vector<std::string> shown;
         for (const json& page : report["pages"]) {
             for (const json& hit : page["hits"]) {
-                shown.push_back({page["page"].get<std::int32_t>(), hit["position"].get<std::uint32_t>(),
-                                 hit["length"].get<std::uint32_t>()});
-                const std::string text = hit["text"];
-                EXPECT_EQ(Lower(text), Lower(words ? c.phrase : WithoutSpaces(c.phrase)));
+                shown.push_back(std::to_string(page["page"].get<int>()) + ": " + hit["text"].get<std::string>());
             }
         }
-        ASSERT_EQ(shown.size(), expected.size());
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].page, expected[i].page) << i;
-            EXPECT_EQ(shown[i].position, expected[i].position) << i;
-            EXPECT_EQ(shown[i].length, expected[i].length) << i;
-        }
-        if (c.occurrences > 0) {
-            EXPECT_EQ(report["units"], c.units);
-            EXPECT_EQ(report["current"]["page"], expected.front().page);
-        }
+        std::vector<std::string> expected;
+        for (const pdf_test::TrapHit& hit : trap.hits) expected.push_back(std::to_string(hit.page) + ": " + hit.text);
+        EXPECT_EQ(shown, expected);
     }
 }
 

@@ -16,6 +16,7 @@ struct FindOptions {
     std::string document;
     std::string phrase;
     std::string units = "characters";  // or "words"
+    bool substring = false;            // phrase words may be parts of page words at the phrase's ends
     std::string color;                 // six hexadecimal digits, or empty for the viewer's default
     std::string mode;                  // "active" or empty
     std::string key;                   // "xml" or "orvakiv": print the open parameter; empty: the file
