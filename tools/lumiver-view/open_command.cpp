@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "lumiver/service.h"
 #include "open_report.h"
 #include "viewer_session.h"
 
@@ -56,6 +57,12 @@ std::optional<std::string> ReadHighlights(const std::string& path) {
     return bytes;
 }
 
+std::uint32_t StepModeOf(const std::string& name) {
+    if (name == "hit") return lumiver::ModeByHit;
+    if (name == "page-only") return lumiver::ModePageOnly;
+    return lumiver::ModeByPage;
+}
+
 std::string PictureName(std::size_t step, const ReportStep& s) {
     const std::string what = step == 0 ? "start" : std::to_string(step) + "-" + s.press;
     return what + "-page-" + std::to_string(s.pageShown) + ".png";
@@ -91,6 +98,7 @@ int Open(const OpenOptions& options) {
     report.document = options.document;
     report.key = options.key;
     session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
+    if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
     // The start, then each press: what the user sees after the viewer has
     // handled its events.
 

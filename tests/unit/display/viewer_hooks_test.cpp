@@ -127,6 +127,37 @@ TEST_F(HookedViewer, SettingHighlightsHasTheNewHitsDrawnByTheHookAfterwards) {
     EXPECT_EQ(HookCalls(), 1u) << "drawing alone reports nothing";
 }
 
+// A view just opened draws its first page once the viewer handles its
+// events, after the call that set the highlights has returned. With a first
+// entry on a page the document lacks, that is what has page 0's hits drawn.
+TEST_F(HookedViewer, ANewViewHasTheHitsOfItsFirstPageDrawnOnceTheViewerHandlesItsEvents) {
+    host.handleEvents();  // the fixture's own view drawn
+    const std::size_t hooks = HookCalls();
+    DocView opened = host.views().open(document);
+    orvhost::PageViewRecord& shown = host.views().pageView(opened);
+    ASSERT_EQ(ShowWords(opened, List({{99, 0, 1}, {0, 4, 2}})), 1);
+    EXPECT_TRUE(shown.drawn().empty()) << "the first entry's page cannot be shown";
+    EXPECT_EQ(HookCalls(), hooks) << "not from inside the plug-in's call";
+    const orvhost::OpenDocument& model = host.documents().get(document);
+    const std::size_t built = model.selectionsBuilt().size();
+
+    host.handleEvents();
+    EXPECT_EQ(HookCalls(), hooks + 1);
+    EXPECT_EQ(Position(opened), (std::pair<long long, int>{1, 0}));
+    ASSERT_EQ(shown.drawn().size(), 1u);
+    EXPECT_EQ(shown.drawn()[0].page, 0);
+    EXPECT_EQ(TextOf(shown.drawn()[0].selection), "p0w5 p0w6");
+    EXPECT_EQ(shown.apertureReads(), 0u) << "drawn, not scrolled";
+    // The document model recorded the one selection, in the unit and
+    // version the plug-in asked for.
+    ASSERT_EQ(model.selectionsBuilt().size(), built + 1);
+    const orvhost::SelectionBuilt& made = model.selectionsBuilt().back();
+    EXPECT_EQ(made.page, 0);
+    EXPECT_EQ(made.unit, orvhost::Selection::Unit::kWords);
+    EXPECT_EQ(made.wordFinderVersion, 2);
+    EXPECT_EQ(made.selection, Made(shown.drawn()[0].selection));
+}
+
 TEST_F(HookedViewer, TheDocumentEventRemovesTheViewsHighlighting) {
     Prepare(view, {{2, 0, 1}}, ModeByPage);
     host.raiseEvent(4, view);
