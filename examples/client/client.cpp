@@ -67,8 +67,10 @@ struct Entry<Bound, Selector, Result(Args...)> {
         return TableEntry<Selector, Result(Args...)>::call(*Bound, args...);
     }
 };
+// Every entry is bound, so that an author who copies the sample has them
+// all; those it does not call are no fault.
 #define SAMPLE_BIND(bound, sel, name, result, args) \
-    constexpr Entry<&bound, sel, result args> name{};
+    [[maybe_unused]] constexpr Entry<&bound, sel, result args> name{};
 ORVANNE_KERNEL_ENTRIES(SAMPLE_BIND, gKernel)
 ORVANNE_VIEWER_ENTRIES(SAMPLE_BIND, gViewer)
 #undef SAMPLE_BIND
