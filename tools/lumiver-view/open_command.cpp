@@ -3,7 +3,8 @@
 // lets the viewer handle its events, presses Prev and Next on request, and
 // reports what the plug-in highlighted: the hits, colour and position read
 // back through the plug-in's own "OrvaKIV" table as any client plug-in reads
-// them, the rest from what the plug-in asked of the viewer.
+// them, the unit, word-finder version and scrolling from what the reference
+// viewer's document model and page view recorded of the plug-in's work.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
