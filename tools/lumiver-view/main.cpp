@@ -332,8 +332,26 @@ int main(int argc, char** argv) {
                             "the user's answer when the viewer asks whether to show the highlights anyway")
         ->check(CLI::IsMember({"yes", "no"}))
         ->capture_default_str();
+    openCommand
+        ->add_option("--step-mode", open.stepMode,
+                     "how Prev and Next step, set through the plug-in's table before the presses: page by "
+                     "page, hit by hit, or page by page without drawing (default: page, as the plug-in starts)")
+        ->check(CLI::IsMember({"page", "hit", "page-only"}));
     openCommand->add_option("--press", open.presses, "press the button Prev or Next (repeat for more)")
         ->check(CLI::IsMember({"prev", "next"}));
+    openCommand->footer(
+        "Where the report's fields come from:\n"
+        "  pages, hits, color, current      read back through the plug-in's \"OrvaKIV\" table; entries and\n"
+        "                                   hits are counted from 0, hitCount is the current entry's\n"
+        "  units, wordFinderVersion         the first selection the plug-in had the viewer's document model\n"
+        "                                   build while the document opened (its handler, then the first\n"
+        "                                   drawing of the page shown); null (\"not shown\") when it built none\n"
+        "  scroll                           whether the plug-in read the page view's visible area after the\n"
+        "                                   handler had the first hits selected; null (\"not shown\") when\n"
+        "                                   the handler selected none\n"
+        "  text                             the hit as the document model selects it in that unit; null when\n"
+        "                                   the unit is not known or the hit's page is not in the document\n"
+        "                                   (then \"pageMissing\": true)");
     openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
     openCommand->add_option("--png", open.pictures,
