@@ -35,6 +35,7 @@ public:
 
     std::int32_t pageCount() const override;
     const PageLayout& page(std::int32_t number) const override;
+    void forgetPage(std::int32_t number) const override;
 
     // Poppler's page, for pictures of it; owned by the document.
     const poppler::page& popplerPage(std::int32_t number) const;

@@ -6,12 +6,12 @@
 // them, the unit, word-finder version and scrolling from what the reference
 // viewer's document model and page view recorded of the plug-in's work.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 
 #include "commands.h"
 #include "host/host.h"
@@ -24,12 +24,27 @@
 namespace lumiver_view {
 namespace {
 
-// The highlight file's bytes, from a file or, for "-", standard input;
-// nothing, with the reason reported, when they cannot be had.
-std::optional<std::string> ReadHighlights(const std::string& path) {
-    std::string bytes;
+// A highlight file's bytes, in a block of their own, exactly their size.
+struct HighlightBytes {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+};
+
+// The highlight file's bytes, from a file or, for "-", standard input, read
+// once into the block the viewer hands over; nothing, with the reason
+// reported, when they cannot be had.
+std::optional<HighlightBytes> ReadHighlights(const std::string& path) {
+    HighlightBytes read;
+    // Standard input, or a file that is not a regular one, read to its end
+    // and then copied: it has no size to ask beforehand.
+    const auto readAll = [&](std::istream& in) {
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        read.bytes.reset(new char[bytes.size()]);
+        std::memcpy(read.bytes.get(), bytes.data(), bytes.size());
+        read.size = bytes.size();
+    };
     if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        readAll(std::cin);
     } else {
         std::error_code failure;
         const std::filesystem::file_status status = std::filesystem::status(path, failure);
@@ -46,16 +61,30 @@ std::optional<std::string> ReadHighlights(const std::string& path) {
             ReportBadInput(path + ": cannot be read");
             return std::nullopt;
         }
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
+        if (!std::filesystem::is_regular_file(status)) {
+            readAll(in);
+        } else {
+            const std::uintmax_t size = std::filesystem::file_size(path, failure);
+            // The viewer hands a parameter's value over with a 32-bit length.
+            if (!failure && size > std::numeric_limits<std::uint32_t>::max()) {
+                ReportBadInput(path + ": larger than an open parameter can be (4 GiB)");
+                return std::nullopt;
+            }
+            read.bytes.reset(new char[failure ? 0 : size]);
+            in.read(read.bytes.get(), static_cast<std::streamsize>(failure ? 0 : size));
+            if (failure || in.bad()) {
+                ReportBadInput(path + ": cannot be read");
+                return std::nullopt;
+            }
+            // A file that shrank since its size was asked: what there was.
+            read.size = static_cast<std::size_t>(in.gcount());
+        }
     }
-    // The viewer hands a parameter's value over with a 32-bit length.
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (read.size > std::numeric_limits<std::uint32_t>::max()) {
         ReportBadInput(path + ": larger than an open parameter can be (4 GiB)");
         return std::nullopt;
     }
-    return bytes;
+    return read;
 }
 
 std::uint32_t StepModeOf(const std::string& name) {
@@ -78,7 +107,7 @@ int Open(const OpenOptions& options) {
         ReportBadInput(options.document + ": " + error);
         return kExitBadInput;
     }
-    std::optional<std::string> highlights = ReadHighlights(options.highlights);
+    std::optional<HighlightBytes> highlights = ReadHighlights(options.highlights);
     if (!highlights) return kExitBadInput;
     if (!options.pictures.empty()) {
         std::error_code failure;
@@ -98,7 +127,13 @@ int Open(const OpenOptions& options) {
     OpenReport report;
     report.document = options.document;
     report.key = options.key;
-    session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
+    // The JSON form is written as the hits are read back; the text form
+    // keeps them for its summary.
+    JsonReport json(stdout);
+    KeptHits kept(report);
+    ReportHits& hits = options.json ? static_cast<ReportHits&>(json) : kept;
+    session.open(std::move(pdf), options.key, std::move(highlights->bytes), highlights->size,
+                 options.answer == "yes", report, hits);
     if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
     // The start, then each press: what the user sees after the viewer has
     // handled its events.
@@ -125,7 +160,7 @@ int Open(const OpenOptions& options) {
     session.unload(report);
 
     if (options.json) {
-        PrintJson(report);
+        json.finish(report);
     } else {
         PrintText(report);
     }

@@ -25,6 +25,16 @@ json Known(const std::optional<T>& value) {
 
 json ButtonsJson(const ReportButtons& buttons) { return {{"prev", buttons.prev}, {"next", buttons.next}}; }
 
+// One press, as the JSON form lists it.
+json PressJson(const ReportStep& step) {
+    return {{"press", step.press},
+            {"shift", step.shift},
+            {"pressed", step.pressed},
+            {"current", PositionJson(step.current)},
+            {"buttons", ButtonsJson(step.buttons)},
+            {"pageShown", step.pageShown}};
+}
+
 std::string PositionText(const std::optional<ReportPosition>& position) {
     if (!position) return "none";
     return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " of " +
@@ -41,58 +51,73 @@ const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
 
 }  // namespace
 
-void PrintJson(const OpenReport& report) {
-    json pages = json::array();
-    for (const ReportPage& page : report.pages) {
-        json hits = json::array();
-        for (const ReportHit& hit : page.hits) {
-            json out = {{"position", hit.position}, {"length", hit.length}, {"text", Known(hit.text)}};
-            if (hit.pageMissing) out["pageMissing"] = true;
-            hits.push_back(std::move(out));
-        }
-        pages.push_back({{"page", page.page}, {"hits", hits}});
-    }
-    json presses = json::array();
-    for (std::size_t i = 1; i < report.steps.size(); ++i) {
-        const ReportStep& step = report.steps[i];
-        presses.push_back({{"press", step.press},
-                           {"shift", step.shift},
-                           {"pressed", step.pressed},
-                           {"current", PositionJson(step.current)},
-                           {"buttons", ButtonsJson(step.buttons)},
-                           {"pageShown", step.pageShown}});
-    }
+void JsonReport::begin(const OpenReport& report) {
+    json_.beginObject();
+    json_.member("document", report.document);
+    json_.member("key", report.key);
+    json_.member("read", report.read);
+    json_.member("units", report.read ? Known(report.units) : json(nullptr));
+    json_.member("color", report.read ? json(report.color) : json(nullptr));
+    json_.member("scroll", report.read ? Known(report.scroll) : json(nullptr));
+    json_.member("wordFinderVersion", report.read ? Known(report.wordFinderVersion) : json(nullptr));
+    json_.key("pages");
+    json_.beginArray();
+}
+
+void JsonReport::page(std::int32_t number) {
+    endPage();
+    json_.beginObject();
+    json_.member("page", number);
+    json_.key("hits");
+    json_.beginArray();
+    inPage_ = true;
+}
+
+void JsonReport::hit(const ReportHit& hit) {
+    json_.beginObject();
+    json_.member("position", hit.position);
+    json_.member("length", hit.length);
+    json_.member("text", hit.text);
+    if (hit.pageMissing) json_.member("pageMissing", true);
+    json_.endObject();
+}
+
+void JsonReport::endPage() {
+    if (!inPage_) return;
+    json_.endArray();
+    json_.endObject();
+    inPage_ = false;
+}
+
+void JsonReport::end() {
+    endPage();
+    json_.endArray();
+}
+
+void JsonReport::finish(const OpenReport& report) {
+    json_.member("start", json{{"current", PositionJson(report.steps.front().current)},
+                               {"buttons", ButtonsJson(report.steps.front().buttons)},
+                               {"pageShown", report.steps.front().pageShown}});
+    json_.key("presses");
+    json_.beginArray();
+    for (std::size_t i = 1; i < report.steps.size(); ++i) json_.value(PressJson(report.steps[i]));
+    json_.endArray();
+    const ReportStep& last = report.steps.back();
+    json_.member("current", PositionJson(last.current));
+    json_.member("buttons", ButtonsJson(last.buttons));
+    json_.member("question", report.question ? json{{"message", report.question->message},
+                                                    {"yes", report.question->yes},
+                                                    {"no", report.question->no}}
+                                             : json(nullptr));
     json pictures = json::array();
     for (const ReportStep& step : report.steps) {
         if (!step.picture.empty()) pictures.push_back(step.picture);
     }
-    const ReportStep& last = report.steps.back();
-    json out = {
-        {"document", report.document},
-        {"key", report.key},
-        {"read", report.read},
-        {"units", report.read ? Known(report.units) : json(nullptr)},
-        {"color", report.read ? json(report.color) : json(nullptr)},
-        {"scroll", report.read ? Known(report.scroll) : json(nullptr)},
-        {"wordFinderVersion", report.read ? Known(report.wordFinderVersion) : json(nullptr)},
-        {"pages", pages},
-        {"start", {{"current", PositionJson(report.steps.front().current)},
-                   {"buttons", ButtonsJson(report.steps.front().buttons)},
-                   {"pageShown", report.steps.front().pageShown}}},
-        {"presses", presses},
-        {"current", PositionJson(last.current)},
-        {"buttons", ButtonsJson(last.buttons)},
-        {"question", report.question ? json{{"message", report.question->message},
-                                            {"yes", report.question->yes},
-                                            {"no", report.question->no}}
-                                     : json(nullptr)},
-        {"pictures", pictures},
-        {"escapedFailures", report.escapedFailures},
-        {"violations", report.violations},
-    };
-    // Texts come from the document; a byte that is not UTF-8 is replaced
-    // rather than ending the report.
-    std::puts(out.dump(2, ' ', false, json::error_handler_t::replace).c_str());
+    json_.member("pictures", pictures);
+    json_.member("escapedFailures", static_cast<std::uint64_t>(report.escapedFailures));
+    json_.member("violations", json(report.violations));
+    json_.endObject();
+    json_.finish();
 }
 
 void PrintText(const OpenReport& report) {

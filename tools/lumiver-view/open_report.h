@@ -1,12 +1,18 @@
 // What `lumiver-view open` found out, and its two forms: a short text for a
-// person and one JSON object for programs.
+// person and one JSON object for programs. The hits, of which a highlight
+// file may bring millions, go to a ReportHits as the session reads them
+// back: kept for the text, or written out at once as JSON, so that the JSON
+// form never holds them.
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "json_writer.h"
 
 namespace lumiver_view {
 
@@ -77,7 +83,55 @@ struct OpenReport {
     std::vector<std::string> violations;
 };
 
+// Where the hits go as the session reads them back, page by page in list
+// order.
+class ReportHits {
+public:
+    virtual ~ReportHits() = default;
+    // Before the first page, with all the report says before its pages.
+    virtual void begin(const OpenReport& report) = 0;
+    // The hits that follow are this page's.
+    virtual void page(std::int32_t number) = 0;
+    virtual void hit(const ReportHit& hit) = 0;
+    // After the last page.
+    virtual void end() = 0;
+};
+
+// Into the report's pages, for PrintText.
+class KeptHits final : public ReportHits {
+public:
+    explicit KeptHits(OpenReport& report) : report_(report) {}
+    void begin(const OpenReport&) override {}
+    void page(std::int32_t number) override { report_.pages.push_back(ReportPage{number, {}}); }
+    void hit(const ReportHit& hit) override { report_.pages.back().hits.push_back(hit); }
+    void end() override {}
+
+private:
+    OpenReport& report_;
+};
+
+// The JSON form, written to `out` as it goes: what comes before the pages
+// at begin(), each hit as it comes, the rest at finish(). The object's
+// members stand in the order a person reads them; what one hit and one
+// press write is written in one place each (hit(), and PressJson in
+// open_report.cpp).
+class JsonReport final : public ReportHits {
+public:
+    explicit JsonReport(std::FILE* out) : json_(out) {}
+    void begin(const OpenReport& report) override;
+    void page(std::int32_t number) override;
+    void hit(const ReportHit& hit) override;
+    void end() override;
+    // The start, the presses and the run's faults, once the run is over.
+    void finish(const OpenReport& report);
+
+private:
+    void endPage();
+
+    JsonWriter json_;
+    bool inPage_ = false;
+};
+
 void PrintText(const OpenReport& report);
-void PrintJson(const OpenReport& report);
 
 }  // namespace lumiver_view

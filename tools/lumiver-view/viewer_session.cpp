@@ -46,10 +46,14 @@ bool ViewerSession::load(const std::string& modulePath, std::string* error) {
 }
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
-                         const std::string& value, bool answerYes, OpenReport& report) {
+                         std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
+                         ReportHits& hits) {
     document_ = host_.documents().open(std::move(document), {1, 2});
     host_.alerts().answerWith(answerYes ? 1 : 2);
-    const orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host_, document_, key, value);
+    // The value goes to the handler in its own block, which is freed once
+    // the handler is done with it.
+    const orvhost::ParameterOpen opened =
+        orvhost::OpenWithParameter(host_, document_, key, std::move(value), size);
     view_ = opened.view;
     // The document the user opened is the front one.
     host_.views().setActive(view_);
@@ -79,7 +83,7 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
         if (words) report.wordFinderVersion = first.wordFinderVersion;
     }
     if (handlerSelected) report.scroll = apertureReads > 0;
-    readHits(report);
+    readHits(report, hits);
 }
 
 Table ViewerSession::serviceTable() {
@@ -93,9 +97,8 @@ Table ViewerSession::serviceTable() {
     return orvakiv_;
 }
 
-void ViewerSession::readHits(OpenReport& report) {
+void ViewerSession::readHits(OpenReport& report, ReportHits& out) {
     const Table orvakiv = serviceTable();
-    if (orvakiv == nullptr) return;
     HighlightList* list = nullptr;
     ViewerColor color{};
     std::vector<std::pair<std::int32_t, std::vector<HitRange>>> entries;
@@ -117,7 +120,11 @@ void ViewerSession::readHits(OpenReport& report) {
             }
         }
     };
-    if (!InViewerFrame(read) || list == nullptr) return;
+    if (orvakiv == nullptr || !InViewerFrame(read) || list == nullptr) {
+        out.begin(report);
+        out.end();
+        return;
+    }
     report.read = true;
     std::uint8_t red = 0, green = 0, blue = 0;
     orvhost::PaintColorOf(color, &red, &green, &blue);
@@ -130,22 +137,29 @@ void ViewerSession::readHits(OpenReport& report) {
         report.units == "characters" ? Selection::Unit::kCharacters : Selection::Unit::kWords;
     const std::uint16_t version = report.wordFinderVersion.value_or(0);
     orvhost::Documents& model = host_.documents();
+    out.begin(report);
     for (const auto& [number, hits] : entries) {
-        ReportPage page{number, {}};
+        out.page(number);
         const bool missing = !model.get(document_).hasPage(number);
         Page acquired = nullptr;
         const bool selectable = report.units && !missing && model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
-            ReportHit out{hit.position, hit.length, std::nullopt, missing};
-            TextSelection selection = nullptr;
-            if (selectable && model.select(acquired, unit, &hit, 1, version, &selection) == 0) {
-                out.text = selection != nullptr ? model.findSelection(selection)->text() : "";
+            ReportHit one{hit.position, hit.length, std::nullopt, missing};
+            // The text without a selection kept for each hit: a file may
+            // bring millions.
+            std::string text;
+            if (selectable && model.selectedText(acquired, unit, &hit, 1, version, &text) == 0) {
+                one.text = std::move(text);
             }
-            page.hits.push_back(std::move(out));
+            out.hit(one);
         }
         if (acquired != nullptr) model.release(acquired);
-        report.pages.push_back(std::move(page));
+        // The page's words and boxes, made for the texts, are made again
+        // when a press or a picture needs them: a file may name thousands
+        // of pages.
+        if (!missing) model.get(document_).source().forgetPage(number);
     }
+    out.end();
 }
 
 const orvhost::PageViewRecord* ViewerSession::pageView() {

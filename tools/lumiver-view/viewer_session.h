@@ -32,11 +32,13 @@ public:
     bool load(const std::string& modulePath, std::string* error);
 
     // Opens the document in a new document view, the front one, with the
-    // open parameter `key` = `value`, the user answering the viewer's
-    // question with its first button (`answerYes`) or its second; then lets
-    // the viewer handle its events. Fills in what the plug-in set.
-    void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key, const std::string& value,
-              bool answerYes, OpenReport& report);
+    // open parameter `key` = the `size` bytes of `value`, the user answering
+    // the viewer's question with its first button (`answerYes`) or its
+    // second; then lets the viewer handle its events. Fills in what the
+    // plug-in set, and hands the hits it shows, with their texts, to `hits`.
+    void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+              std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
+              ReportHits& hits);
 
     // Sets the step mode of the document view's highlighting through the
     // plug-in's table (HighlightStateSetMode), as a client plug-in sets it.
@@ -58,7 +60,7 @@ public:
     void unload(OpenReport& report);
 
 private:
-    void readHits(OpenReport& report);
+    void readHits(OpenReport& report, ReportHits& hits);
     const orvhost::PageViewRecord* pageView();
     // Brings what is on the screen up to date with the page view's record.
     void noteScreen();
