@@ -3,6 +3,7 @@
 // (reported in one line on standard error).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct OpenOptions {
     double dpi = 100;
 };
 int Open(const OpenOptions& options);
+
+struct TextOptions {
+    std::string document;
+    std::int32_t page = 0;
+    std::string units = "words";  // or "characters"
+    bool json = false;
+};
+int Text(const TextOptions& options);
 
 // One line on standard error: "lumiver-view: <what>".
 void ReportBadInput(const std::string& what);

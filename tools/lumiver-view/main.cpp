@@ -11,6 +11,9 @@
 //   lumiver-view find <pdf> <phrase>
 //                                 print a highlight file of the phrase's
 //                                 occurrences (native builds)
+//   lumiver-view text <pdf> [--page N] [--units words|characters]
+//                                 a page's words or characters with their
+//                                 indices and boxes (native builds)
 //   lumiver-view check [--timeout SECONDS] <module>
 //                                 validate the module: exports, cold and warm
 //                                 loads, the records it writes, unusual
@@ -319,6 +322,18 @@ int main(int argc, char** argv) {
     openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
         ->check(CLI::Range(10.0, 600.0))
         ->capture_default_str();
+
+    lumiver_view::TextOptions text;
+    CLI::App* textCommand = app.add_subcommand(
+        "text", "Print a page's words, or characters, with the indices the viewer counts them by and their "
+                "boxes (left, top, right, bottom in points from the page's bottom left).");
+    textCommand->add_option("document", text.document, "the PDF document")->required();
+    textCommand->add_option("--page", text.page, "the page, counted from 0 as highlight files count")
+        ->capture_default_str();
+    textCommand->add_option("--units", text.units, "list the page's words or its characters")
+        ->check(CLI::IsMember({"words", "characters"}))
+        ->capture_default_str();
+    textCommand->add_flag("--json", text.json, "print the page as one JSON object");
 #endif
 
     try {
@@ -332,6 +347,7 @@ int main(int argc, char** argv) {
 #if defined(LUMIVER_VIEW_PDF)
     if (*findCommand) return lumiver_view::Find(find);
     if (*openCommand) return lumiver_view::Open(open);
+    if (*textCommand) return lumiver_view::Text(text);
 #endif
     return LoadReport(modulePath);
 }
