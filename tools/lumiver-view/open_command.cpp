@@ -90,6 +90,7 @@ int Open(const OpenOptions& options) {
     OpenReport report;
     report.document = options.document;
     report.key = options.key;
+    report.pageCount = document.pageCount();
     session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
     // The start, then each press: what the user sees after the viewer has
     // handled its events.

@@ -23,6 +23,25 @@ std::string PositionText(const std::optional<ReportPosition>& position) {
            std::to_string(position->page) + ")";
 }
 
+json BoxJson(const std::optional<ReportBox>& box) {
+    if (!box) return nullptr;
+    return json(*box);
+}
+
+json ViewJson(const std::optional<ReportView>& view) {
+    if (!view) return nullptr;
+    return {{"aperture", view->aperture},
+            {"origin", view->origin},
+            {"visible", view->visible},
+            {"scrolledTo", view->scrolledTo}};
+}
+
+std::string BoxText(const ReportBox& box) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f, %.2f", box[0], box[1], box[2], box[3]);
+    return text;
+}
+
 const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
 
 }  // namespace
@@ -32,7 +51,8 @@ void PrintJson(const OpenReport& report) {
     for (const ReportPage& page : report.pages) {
         json hits = json::array();
         for (const ReportHit& hit : page.hits) {
-            hits.push_back({{"position", hit.position}, {"length", hit.length}, {"text", hit.text}});
+            hits.push_back(
+                {{"position", hit.position}, {"length", hit.length}, {"text", hit.text}, {"box", BoxJson(hit.box)}});
         }
         pages.push_back({{"page", page.page}, {"hits", hits}});
     }
@@ -44,7 +64,8 @@ void PrintJson(const OpenReport& report) {
                            {"pressed", step.pressed},
                            {"current", PositionJson(step.current)},
                            {"buttons", ButtonsJson(step.buttons)},
-                           {"pageShown", step.pageShown}});
+                           {"pageShown", step.pageShown},
+                           {"view", ViewJson(step.view)}});
     }
     json pictures = json::array();
     for (const ReportStep& step : report.steps) {
@@ -54,6 +75,7 @@ void PrintJson(const OpenReport& report) {
     json out = {
         {"document", report.document},
         {"key", report.key},
+        {"pageCount", report.pageCount},
         {"read", report.read},
         {"units", report.read ? json(report.units) : json(nullptr)},
         {"color", report.read ? json(report.color) : json(nullptr)},
@@ -63,7 +85,8 @@ void PrintJson(const OpenReport& report) {
         {"pages", pages},
         {"start", {{"current", PositionJson(report.steps.front().current)},
                    {"buttons", ButtonsJson(report.steps.front().buttons)},
-                   {"pageShown", report.steps.front().pageShown}}},
+                   {"pageShown", report.steps.front().pageShown},
+                   {"view", ViewJson(report.steps.front().view)}}},
         {"presses", presses},
         {"current", PositionJson(last.current)},
         {"buttons", ButtonsJson(last.buttons)},
@@ -81,7 +104,8 @@ void PrintJson(const OpenReport& report) {
 }
 
 void PrintText(const OpenReport& report) {
-    std::printf("document: %s\n", report.document.c_str());
+    std::printf("document: %s, %d page%s\n", report.document.c_str(), report.pageCount,
+                report.pageCount == 1 ? "" : "s");
     if (report.question) {
         std::printf("the viewer asked: \"%s\" [%s] [%s]\n", report.question->message.c_str(),
                     report.question->yes.c_str(), report.question->no.c_str());
@@ -100,7 +124,8 @@ void PrintText(const OpenReport& report) {
         for (const ReportPage& page : report.pages) {
             std::printf("page %d:\n", page.page);
             for (const ReportHit& hit : page.hits) {
-                std::printf("  position %u, length %u: \"%s\"\n", hit.position, hit.length, hit.text.c_str());
+                std::printf("  position %u, length %u: \"%s\", box %s\n", hit.position, hit.length, hit.text.c_str(),
+                            hit.box ? BoxText(*hit.box).c_str() : "none (not in the document)");
             }
         }
     }
@@ -112,6 +137,13 @@ void PrintText(const OpenReport& report) {
         }
         std::printf("%s: showing page %d, current %s, prev %s, next %s\n", label.c_str(), step.pageShown,
                     PositionText(step.current).c_str(), OnOff(step.buttons.prev), OnOff(step.buttons.next));
+        if (step.view) {
+            const ReportView& v = *step.view;
+            std::printf("  page area shown: %s (aperture %d, %d, %d, %d)", BoxText(v.visible).c_str(),
+                        v.aperture[0], v.aperture[1], v.aperture[2], v.aperture[3]);
+            for (const auto& point : v.scrolledTo) std::printf(", scrolled to %d, %d", point[0], point[1]);
+            std::printf("\n");
+        }
         if (!step.picture.empty()) std::printf("  picture: %s\n", step.picture.c_str());
     }
     if (report.escapedFailures != 0) {

@@ -10,10 +10,17 @@
 
 namespace lumiver_view {
 
+// A box on a page: left, top, right, bottom in page points, y up from the
+// page's bottom edge.
+using ReportBox = std::array<double, 4>;
+
 struct ReportHit {
     std::uint32_t position = 0;
     std::uint32_t length = 0;
     std::string text;  // as the document model selects it
+    // Where the selection of the hit lies on its page; nothing when the page
+    // or the position is not in the document.
+    std::optional<ReportBox> box;
 };
 
 struct ReportPage {
@@ -36,6 +43,17 @@ struct ReportQuestion {
     std::string message, yes, no;
 };
 
+// The page view: the area of the screen it shows the page in (device
+// pixels, y down), where the page's top left corner lies in it, the part of
+// the page seen there, and where the view was scrolled to since the last
+// step (the device point brought to the area's top left), if it was.
+struct ReportView {
+    std::array<std::int32_t, 4> aperture{};  // left, top, right, bottom
+    std::array<std::int32_t, 2> origin{};
+    ReportBox visible{};
+    std::vector<std::array<std::int32_t, 2>> scrolledTo;
+};
+
 // The position, buttons and picture after the start or after one press.
 struct ReportStep {
     std::string press;  // "" for the start, else "prev" or "next"
@@ -44,12 +62,14 @@ struct ReportStep {
     std::optional<ReportPosition> current;  // nothing without highlighting
     ReportButtons buttons;
     std::int32_t pageShown = 0;
+    std::optional<ReportView> view;  // nothing when the document view shows no page
     std::string picture;  // the PNG written, or ""
 };
 
 struct OpenReport {
     std::string document;
     std::string key;
+    std::int32_t pageCount = 0;
     bool read = false;  // highlights were set on the document view
     // What the plug-in did: the unit and word-finder version of the
     // selections it had the document model build, whether it scrolled
