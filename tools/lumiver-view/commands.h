@@ -34,6 +34,7 @@ struct OpenOptions {
     bool json = false;
     std::string pictures;  // a folder for PNG pictures, or empty for none
     double dpi = 100;
+    std::string html;  // a folder for the HTML report and its pictures, or empty for none
 };
 int Open(const OpenOptions& options);
 

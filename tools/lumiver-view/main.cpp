@@ -319,6 +319,9 @@ int main(int argc, char** argv) {
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
     openCommand->add_option("--png", open.pictures,
                             "write a picture of the page shown, at the start and after each press, into this folder");
+    openCommand->add_option("--html", open.html,
+                            "write a report to open in a browser, with pictures of the start and each press, "
+                            "into this folder (as report.html)");
     openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
         ->check(CLI::Range(10.0, 600.0))
         ->capture_default_str();

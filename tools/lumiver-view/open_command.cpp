@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "html_report.h"
 #include "open_report.h"
 #include "viewer_session.h"
 
@@ -72,11 +73,12 @@ int Open(const OpenOptions& options) {
     }
     std::optional<std::string> highlights = ReadHighlights(options.highlights);
     if (!highlights) return kExitBadInput;
-    if (!options.pictures.empty()) {
+    for (const std::string& folder : {options.pictures, options.html}) {
+        if (folder.empty()) continue;
         std::error_code failure;
-        std::filesystem::create_directories(options.pictures, failure);
+        std::filesystem::create_directories(folder, failure);
         if (failure) {
-            ReportBadInput(options.pictures + ": cannot make the folder: " + failure.message());
+            ReportBadInput(folder + ": cannot make the folder: " + failure.message());
             return kExitBadInput;
         }
     }
@@ -110,11 +112,35 @@ int Open(const OpenOptions& options) {
                 std::fprintf(stderr, "lumiver-view: %s\n", error.c_str());
             }
         }
+        if (!options.html.empty()) {
+            const std::string name = PictureName(report.steps.size(), step);
+            const std::string path = (std::filesystem::path(options.html) / name).string();
+            if (orvhost::WritePagePicture(document, step.pageShown, options.dpi, session.drawnOnScreen(), path,
+                                          &error)) {
+                step.htmlPicture = name;
+            } else {
+                std::fprintf(stderr, "lumiver-view: %s\n", error.c_str());
+            }
+        }
         report.steps.push_back(std::move(step));
     };
     record("", false);
     for (const std::string& press : options.presses) record(press, session.press(press, options.shift));
     session.unload(report);
+    if (!report.read) {
+        report.nothingShownBecause =
+            report.question && options.answer == "no"
+                ? "the viewer cannot make the word finder the file names, and the answer to its question was \"" +
+                      report.question->no + "\""
+                : "the highlight file set no highlights";
+    }
+    if (!options.html.empty()) {
+        if (!WriteHtmlReport(report, options.html, &error)) {
+            ReportBadInput(error);
+            return kExitBadInput;
+        }
+        report.html = (std::filesystem::path(options.html) / kHtmlReportName).string();
+    }
 
     if (options.json) {
         PrintJson(report);

@@ -97,6 +97,7 @@ void PrintJson(const OpenReport& report) {
         {"pictures", pictures},
         {"escapedFailures", report.escapedFailures},
         {"violations", report.violations},
+        {"html", report.html.empty() ? json(nullptr) : json(report.html)},
     };
     // Texts come from the document; a byte that is not UTF-8 is replaced
     // rather than ending the report.
@@ -150,6 +151,7 @@ void PrintText(const OpenReport& report) {
         std::printf("failures that escaped the plug-in: %zu\n", report.escapedFailures);
     }
     for (const std::string& violation : report.violations) std::printf("violation: %s\n", violation.c_str());
+    if (!report.html.empty()) std::printf("report for a browser: %s\n", report.html.c_str());
 }
 
 }  // namespace lumiver_view

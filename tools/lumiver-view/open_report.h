@@ -21,6 +21,9 @@ struct ReportHit {
     // Where the selection of the hit lies on its page; nothing when the page
     // or the position is not in the document.
     std::optional<ReportBox> box;
+    // What became of the tag of the highlight file that gave the hit, as
+    // `explain` names it; empty when not known.
+    std::string fate;
 };
 
 struct ReportPage {
@@ -52,6 +55,7 @@ struct ReportView {
     std::array<std::int32_t, 2> origin{};
     ReportBox visible{};
     std::vector<std::array<std::int32_t, 2>> scrolledTo;
+    std::array<double, 2> pageSize{};  // of the page shown, in points
 };
 
 // The position, buttons and picture after the start or after one press.
@@ -63,7 +67,8 @@ struct ReportStep {
     ReportButtons buttons;
     std::int32_t pageShown = 0;
     std::optional<ReportView> view;  // nothing when the document view shows no page
-    std::string picture;  // the PNG written, or ""
+    std::string picture;      // the PNG written, or ""
+    std::string htmlPicture;  // the PNG beside the HTML report, by its name in that folder, or ""
 };
 
 struct OpenReport {
@@ -80,6 +85,8 @@ struct OpenReport {
     // Read back through the plug-in's own table.
     std::array<int, 3> color{};
     std::vector<ReportPage> pages;
+    // Why nothing was shown, when highlights were not set.
+    std::string nothingShownBecause;
     std::optional<ReportQuestion> question;  // the viewer's question, when it was put
     std::vector<ReportStep> steps;           // the start, then one per press
     // What went wrong at the boundary over the whole run, unload included:
@@ -87,6 +94,7 @@ struct OpenReport {
     // misuses of the viewer the reference viewer noticed.
     std::size_t escapedFailures = 0;
     std::vector<std::string> violations;
+    std::string html;  // the HTML report written, or ""
 };
 
 void PrintText(const OpenReport& report);

@@ -139,7 +139,7 @@ void ViewerSession::readHits(OpenReport& report) {
         Page acquired = nullptr;
         const bool onPage = model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
-            ReportHit out{hit.position, hit.length, "", std::nullopt};
+            ReportHit out{hit.position, hit.length, "", std::nullopt, ""};
             TextSelection selection = nullptr;
             if (onPage && model.select(acquired, unit, &hit, 1, version, &selection) == 0 &&
                 selection != nullptr) {
@@ -210,7 +210,9 @@ ReportStep ViewerSession::now() {
         // y = height - (y' - originY) / zoom.
         const double zoom = static_cast<double>(shown->zoom()) / orvanne::kFixedOne;
         Document document = document_;
-        const double height = Points(host_.documents().get(document).source().page(step.pageShown).height);
+        const orvhost::PageLayout& layout = host_.documents().get(document).source().page(step.pageShown);
+        const double height = Points(layout.height);
+        view.pageSize = {Points(layout.width), height};
         auto pageX = [&](std::int32_t x) { return std::round((x - view.origin[0]) / zoom * 100) / 100; };
         auto pageY = [&](std::int32_t y) { return std::round((height - (y - view.origin[1]) / zoom) * 100) / 100; };
         view.visible = {pageX(a.left), pageY(a.top), pageX(a.right), pageY(a.bottom)};
