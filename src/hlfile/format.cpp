@@ -145,22 +145,27 @@ void TakeBodyWord(FileReading* r, Word word) {
     } else if (r->unitsMark) {
         CopyTextCut(r->unitsText, word.text, kUnitsTextLength);
         r->unitsMark = false;
+        Note(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kUnits);
     } else if (Is(word, "color")) {
         r->colorMark = true;
     } else if (r->colorMark) {
         const char* digits = word.text[0] == '#' ? word.text + 1 : word.text;
         r->colorValid = ColorParseHex(digits, &r->red, &r->green, &r->blue) != 0;
         r->colorMark = false;
+        Note(r, ReaderStep::kBodyValue, word.text, word.length, r->colorValid ? 1 : 0, ReaderName::kColor);
     } else if (Is(word, "mode")) {
         r->modeMark = true;
     } else if (r->modeMark) {
-        if (Is(word, "active")) r->scroll = true;
+        const bool active = Is(word, "active");
+        if (active) r->scroll = true;
         r->modeMark = false;
+        Note(r, ReaderStep::kBodyValue, word.text, word.length, active ? 1 : 0, ReaderName::kMode);
     } else if (Is(word, "version")) {
         r->versionMark = true;
     } else if (r->versionMark) {
         CopyTextCut(r->versionText, word.text, kVersionTextLength);
         r->versionMark = false;
+        Note(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kVersion);
     }
 }
 
@@ -170,16 +175,19 @@ void TakeHitWord(FileReading* r, Word word) {
     } else if (r->pageMark) {
         r->hitPage = DecimalValue(word.text);
         r->pageMark = false;
+        Note(r, ReaderStep::kHitValue, word.text, word.length, r->hitPage, ReaderName::kPage);
     } else if (Is(word, "position") || Is(word, "pos")) {
         r->positionMark = true;
     } else if (r->positionMark) {
         r->hitPosition = DecimalValue(word.text);
         r->positionMark = false;
+        Note(r, ReaderStep::kHitValue, word.text, word.length, r->hitPosition, ReaderName::kPosition);
     } else if (Is(word, "length") || Is(word, "len")) {
         r->lengthMark = true;
     } else if (r->lengthMark) {
         r->hitLength = DecimalValue(word.text);
         r->lengthMark = false;
+        Note(r, ReaderStep::kHitValue, word.text, word.length, r->hitLength, ReaderName::kLength);
     }
 }
 
@@ -347,16 +355,57 @@ bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
     return true;
 }
 
+bool HitValuesFit(const FileReading* r) {
+    return r->hitPage != kNoPage && r->hitPosition >= 0 && r->hitPosition <= kLastPosition && r->hitLength >= 0 &&
+           r->hitLength <= kLastLength;
+}
+
+Bool16 AddHitToList(FileReading* r) {
+    return HighlightListAddHit(r->list, r->hitPage, static_cast<std::uint16_t>(r->hitPosition),
+                               static_cast<std::uint16_t>(r->hitLength));
+}
+
+// The names of a tag still waiting for their values, as bits of ReaderName.
+std::int32_t MarksWaiting(const FileReading* r) {
+    const bool marks[] = {r->unitsMark, r->colorMark,    r->modeMark,  r->versionMark,
+                          r->pageMark,  r->positionMark, r->lengthMark};
+    std::int32_t bits = 0;
+    for (std::size_t i = 0; i < sizeof marks / sizeof marks[0]; ++i) {
+        if (marks[i]) bits |= 1 << i;
+    }
+    return bits;
+}
+
+// AddHit with a trace: the same, and what became of the tag reported.
+[[gnu::cold, gnu::noinline]] void AddHitNoted(FileReading* r, Word tagWord) {
+    ReaderHitOutcome outcome = ReaderHitOutcome::kAdded;
+    if (r->hitPage == kNoPage) {
+        outcome = ReaderHitOutcome::kNoPage;
+    } else if (r->hitPosition == -1) {
+        outcome = ReaderHitOutcome::kNoPosition;
+    } else if (!HitValuesFit(r)) {
+        outcome = ReaderHitOutcome::kOutOfRange;
+    } else {
+        const std::uint32_t before = HighlightListGetTotalHits(r->list);
+        if (AddHitToList(r) == 0) {
+            outcome = ReaderHitOutcome::kNotStored;
+        } else if (HighlightListGetTotalHits(r->list) == before) {
+            outcome = ReaderHitOutcome::kAlreadyThere;
+        }
+    }
+    if (const std::int32_t waiting = MarksWaiting(r)) Note(r, ReaderStep::kMarksWaiting, nullptr, 0, waiting);
+    Note(r, ReaderStep::kHitEnd, tagWord.text, tagWord.length, static_cast<std::int32_t>(outcome));
+}
+
 // Adds the hit of the tag just read, when its values make one.
-void AddHit(FileReading* r) {
-    if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
-        r->hitLength < 0 || r->hitLength > kLastLength) {
+void AddHit(FileReading* r, Word tagWord) {
+    if (gReaderTrace != nullptr) [[unlikely]] {
+        AddHitNoted(r, tagWord);
         return;
     }
+    if (!HitValuesFit(r)) return;
     // A hit that cannot be stored is missing from the list; reading goes on.
-    static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
-                                          static_cast<std::uint16_t>(r->hitPosition),
-                                          static_cast<std::uint16_t>(r->hitLength)));
+    static_cast<void>(AddHitToList(r));
 }
 
 // A hit tag, and the plain hit tags that follow it straight away.
@@ -367,7 +416,7 @@ void ReadHitTag(FileReading* r, Word tagWord) {
         r->hitLength = 0;
         const bool plain = ReadPlainHitTag(r, tagWord);
         if (!plain) ReadTag<&TakeHitWord>(r, tagWord);
-        AddHit(r);
+        AddHit(r, tagWord);
         if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
     }
 }
@@ -378,35 +427,66 @@ bool ReadHighlightFormat(FileReading* r) {
     for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
         const Keyword keyword = KeywordOf(word);
         if (r->headerExpected) {
-            if (keyword != Keyword::kHeader) return false;
+            if (keyword != Keyword::kHeader) {
+                Note(r, ReaderStep::kNoHeader, word.text, word.length);
+                return false;
+            }
             r->headerExpected = false;
+            Note(r, ReaderStep::kHeader, word.text, word.length);
             continue;
         }
         switch (keyword) {
-        case Keyword::kBodyTag: ReadTag<&TakeBodyWord>(r, word); break;
-        case Keyword::kSectionOpen:
-            if (r->list == nullptr) {
-                r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
-                if (r->list == nullptr) return false;
+        case Keyword::kBodyTag:
+            Note(r, ReaderStep::kBodyTag, word.text, word.length);
+            ReadTag<&TakeBodyWord>(r, word);
+            if (gReaderTrace != nullptr && MarksWaiting(r) != 0) {
+                Note(r, ReaderStep::kMarksWaiting, nullptr, 0, MarksWaiting(r));
             }
+            break;
+        case Keyword::kSectionOpen: {
+            const bool made = r->list == nullptr;
+            if (made) r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
+            Note(r, ReaderStep::kSectionOpen, word.text, word.length, r->list == nullptr ? -1 : made ? 1 : 0);
+            if (r->list == nullptr) return false;
             r->inSection = true;
             break;
+        }
         case Keyword::kSectionClose:
+            Note(r, ReaderStep::kSectionClose, word.text, word.length, r->list != nullptr ? 1 : 0);
             if (r->list != nullptr) r->inSection = false;
             break;
         case Keyword::kHitTag:
-            if (r->list != nullptr && r->inSection) ReadHitTag(r, word);
+            if (r->list != nullptr && r->inSection) {
+                ReadHitTag(r, word);
+            } else {
+                Note(r, ReaderStep::kHitTagOutside, word.text, word.length);
+            }
             break;
         case Keyword::kBodyEnd:
             // Before the first hit it is ignored.
-            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) return true;
+            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) {
+                Note(r, ReaderStep::kBodyEnd, word.text, word.length);
+                return true;
+            }
+            Note(r, ReaderStep::kBodyEndIgnored, word.text, word.length);
             break;
-        case Keyword::kFileEnd: return false;
+        case Keyword::kFileEnd:
+            Note(r, ReaderStep::kFileEnd, word.text, word.length,
+                 r->list != nullptr ? static_cast<std::int32_t>(HighlightListGetTotalHits(r->list)) : 0);
+            return false;
         case Keyword::kHeader:
         case Keyword::kNone: break;
         }
     }
+    Note(r, ReaderStep::kTextEnd, nullptr, 0,
+         r->list != nullptr ? static_cast<std::int32_t>(HighlightListGetTotalHits(r->list)) : 0);
     return false;
+}
+
+void NoteWordsNotRead(FileReading* r) {
+    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
+        if (KeywordOf(word) != Keyword::kNone) Note(r, ReaderStep::kNotRead, word.text, word.length);
+    }
 }
 
 }  // namespace lumiver

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,22 @@ struct TextOptions {
     bool json = false;
 };
 int Text(const TextOptions& options);
+
+struct ExplainOptions {
+    std::string document;
+    std::string highlights;  // a file, or "-" for standard input
+    std::string module;
+    std::string key = "xml";
+    std::string answer = "yes";
+    bool json = false;
+    bool strict = false;
+};
+int Explain(const ExplainOptions& options);
+
+// The highlight file's bytes, from a file or, for "-", standard input;
+// nothing, with the reason reported after `command` ("" or "explain: "), when
+// they cannot be had.
+std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command);
 
 // One line on standard error: "lumiver-view: <what>".
 void ReportBadInput(const std::string& what);

@@ -11,6 +11,9 @@
 //   lumiver-view find <pdf> <phrase>
 //                                 print a highlight file of the phrase's
 //                                 occurrences (native builds)
+//   lumiver-view explain <pdf> <highlights>
+//                                 what became of every tag of the file and
+//                                 why (native builds)
 //   lumiver-view text <pdf> [--page N] [--units words|characters]
 //                                 a page's words or characters with their
 //                                 indices and boxes (native builds)
@@ -326,6 +329,27 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10.0, 600.0))
         ->capture_default_str();
 
+    lumiver_view::ExplainOptions explain;
+    explain.module = LUMIVER_BUILT_MODULE;
+    CLI::App* explainCommand = app.add_subcommand(
+        "explain", "Tell what became of every tag of a highlight file, and why, as the plug-in's reader decided "
+                   "it, each hit checked against the PDF document; then what the plug-in showed.");
+    explainCommand->add_option("document", explain.document, "the PDF document")->required();
+    explainCommand->add_option("highlights", explain.highlights, "the highlight file, or - for standard input")
+        ->required();
+    explainCommand->add_option("--module", explain.module, "the plug-in module")->capture_default_str();
+    explainCommand->add_option("--key", explain.key, "the open parameter's key")
+        ->check(CLI::IsMember({"xml", "orvakiv"}))
+        ->capture_default_str();
+    explainCommand->add_option("--answer", explain.answer,
+                               "the user's answer when the viewer asks whether to show the highlights anyway")
+        ->check(CLI::IsMember({"yes", "no"}))
+        ->capture_default_str();
+    explainCommand->add_flag("--json", explain.json, "print the explanation as one JSON object");
+    explainCommand->add_flag("--strict", explain.strict,
+                             "exit with status 1 when any tag is not a hit as written, a setting fell back, or "
+                             "nothing was shown");
+
     lumiver_view::TextOptions text;
     CLI::App* textCommand = app.add_subcommand(
         "text", "Print a page's words, or characters, with the indices the viewer counts them by and their "
@@ -351,6 +375,7 @@ int main(int argc, char** argv) {
     if (*findCommand) return lumiver_view::Find(find);
     if (*openCommand) return lumiver_view::Open(open);
     if (*textCommand) return lumiver_view::Text(text);
+    if (*explainCommand) return lumiver_view::Explain(explain);
 #endif
     return LoadReport(modulePath);
 }

@@ -23,9 +23,16 @@
 namespace lumiver_view {
 namespace {
 
+std::string PictureName(std::size_t step, const ReportStep& s) {
+    const std::string what = step == 0 ? "start" : std::to_string(step) + "-" + s.press;
+    return what + "-page-" + std::to_string(s.pageShown) + ".png";
+}
+
+}  // namespace
+
 // The highlight file's bytes, from a file or, for "-", standard input;
 // nothing, with the reason reported, when they cannot be had.
-std::optional<std::string> ReadHighlights(const std::string& path) {
+std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command) {
     std::string bytes;
     if (path == "-") {
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -33,16 +40,16 @@ std::optional<std::string> ReadHighlights(const std::string& path) {
         std::error_code failure;
         const std::filesystem::file_status status = std::filesystem::status(path, failure);
         if (!std::filesystem::exists(status)) {
-            ReportBadInput(path + ": no such file");
+            ReportBadInput(command + path + ": no such file");
             return std::nullopt;
         }
         if (std::filesystem::is_directory(status)) {
-            ReportBadInput(path + ": a folder, not a highlight file");
+            ReportBadInput(command + path + ": a folder, not a highlight file");
             return std::nullopt;
         }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            ReportBadInput(path + ": cannot be read");
+            ReportBadInput(command + path + ": cannot be read");
             return std::nullopt;
         }
         std::ostringstream all;
@@ -51,18 +58,11 @@ std::optional<std::string> ReadHighlights(const std::string& path) {
     }
     // The viewer hands a parameter's value over with a 32-bit length.
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        ReportBadInput(path + ": larger than an open parameter can be (4 GiB)");
+        ReportBadInput(command + path + ": larger than an open parameter can be (4 GiB)");
         return std::nullopt;
     }
     return bytes;
 }
-
-std::string PictureName(std::size_t step, const ReportStep& s) {
-    const std::string what = step == 0 ? "start" : std::to_string(step) + "-" + s.press;
-    return what + "-page-" + std::to_string(s.pageShown) + ".png";
-}
-
-}  // namespace
 
 int Open(const OpenOptions& options) {
     std::string error;
@@ -71,7 +71,7 @@ int Open(const OpenOptions& options) {
         ReportBadInput(options.document + ": " + error);
         return kExitBadInput;
     }
-    std::optional<std::string> highlights = ReadHighlights(options.highlights);
+    std::optional<std::string> highlights = ReadHighlightFile(options.highlights, "");
     if (!highlights) return kExitBadInput;
     for (const std::string& folder : {options.pictures, options.html}) {
         if (folder.empty()) continue;
