@@ -78,6 +78,10 @@ TEST(HtmlReport, ShowsEveryPictureAndHitAndStepsThroughThem) {
     EXPECT_EQ(browser->evaluate("document.querySelectorAll('script[src], link, iframe, object').length"), 0);
     const json summary = browser->evaluate("document.getElementById('summary').textContent");
     EXPECT_NE(summary.get<std::string>().find("Highlights shown: 4 hits on 3 pages"), std::string::npos) << summary;
+    // Each hit's row names the fate of its tag: the one on page 7, which
+    // the document lacks, is told apart.
+    EXPECT_EQ(browser->evaluate("[...document.querySelectorAll('#hits tbody tr td:last-child')].map(c => c.textContent)"),
+              json::array({"hit", "hit", "hit", "page-missing"}));
     // The start's picture outlines the two hits of page 0.
     EXPECT_EQ(browser->evaluate("document.querySelectorAll('.step:not([hidden]) .hit').length"), 2);
 
@@ -115,7 +119,7 @@ TEST(HtmlReport, SaysWhyNothingWasShown) {
     EXPECT_EQ(browser->evaluate("document.querySelectorAll('#hits tbody tr').length"), 0);
     const json summary = browser->evaluate("document.getElementById('summary').textContent");
     EXPECT_NE(summary.get<std::string>().find("No highlights shown"), std::string::npos) << summary;
-    EXPECT_NE(summary.get<std::string>().find("set no highlights"), std::string::npos) << summary;
+    EXPECT_NE(summary.get<std::string>().find("no-hits: no tag added a hit"), std::string::npos) << summary;
     EXPECT_EQ(browser->errors(), std::vector<std::string>{});
 }
 

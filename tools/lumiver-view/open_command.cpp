@@ -16,8 +16,10 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "explanation.h"
 #include "html_report.h"
 #include "open_report.h"
+#include "traced_reading.h"
 #include "viewer_session.h"
 
 namespace lumiver_view {
@@ -135,6 +137,25 @@ int Open(const OpenOptions& options) {
                 : "the highlight file set no highlights";
     }
     if (!options.html.empty()) {
+        // What became of the tags, from the reader's trace: each hit's tag,
+        // and why nothing was shown.
+        if (std::optional<Explanation> explained =
+                ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes")) {
+            for (ReportPage& page : report.pages) {
+                for (ReportHit& hit : page.hits) {
+                    for (const ExplainedTag& tag : explained->tags) {
+                        if (tag.hit && tag.hit->page == page.page &&
+                            tag.hit->position == static_cast<std::int32_t>(hit.position)) {
+                            hit.fate = tag.fate;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (!report.read && !explained->shown) {
+                report.nothingShownBecause = explained->endFate + ": " + explained->endDetail;
+            }
+        }
         if (!WriteHtmlReport(report, options.html, &error)) {
             ReportBadInput(error);
             return kExitBadInput;
