@@ -67,7 +67,7 @@ std::string HitOutlines(const OpenReport& report, const ReportStep& step) {
             const ReportBox& b = *hit.box;
             const bool current = step.current && step.current->page == page.page;
             out += "<div class=\"hit" + std::string(current ? " current" : "") + "\" data-row=\"" +
-                   std::to_string(number) + "\" title=\"" + Escape(hit.text) + "\" style=\"left:" +
+                   std::to_string(number) + "\" title=\"" + Escape(hit.text.value_or("")) + "\" style=\"left:" +
                    Number(b[0] / width * 100) + "%;top:" + Number((height - b[1]) / height * 100) +
                    "%;width:" + Number((b[2] - b[0]) / width * 100) + "%;height:" +
                    Number((b[1] - b[3]) / height * 100) + "%\"></div>";
@@ -140,12 +140,12 @@ bool WriteHtmlReport(const OpenReport& report, const std::string& folder, std::s
     if (report.read) {
         page << "<p><strong>Highlights shown: " << hitCount << (hitCount == 1 ? " hit" : " hits") << " on "
              << report.pages.size() << (report.pages.size() == 1 ? " page" : " pages") << "</strong>, counted in "
-             << Escape(report.units);
-        if (report.units == "words") page << " (word finder version " << report.wordFinderVersion << ")";
+             << Escape(report.units.value_or("a unit not shown"));
+        if (report.wordFinderVersion) page << " (word finder version " << *report.wordFinderVersion << ")";
         page << "; colour <span class=\"swatch\" style=\"background:rgb(" << report.color[0] << ","
              << report.color[1] << "," << report.color[2] << ")\"></span> " << report.color[0] << ", "
              << report.color[1] << ", " << report.color[2] << "; "
-             << (report.scroll ? "scrolled to the first hits" : "not scrolled") << ".</p>\n";
+             << (!report.scroll ? "scrolling not shown" : *report.scroll ? "scrolled to the first hits" : "not scrolled") << ".</p>\n";
     } else {
         page << "<p><strong>No highlights shown</strong>: " << Escape(report.nothingShownBecause) << "</p>\n";
     }
@@ -200,7 +200,7 @@ bool WriteHtmlReport(const OpenReport& report, const std::string& folder, std::s
     for (const ReportPage& p : report.pages) {
         for (const ReportHit& hit : p.hits) {
             page << "<tr><td>" << p.page << "</td><td>" << hit.position << "</td><td>" << hit.length << "</td><td>"
-                 << Escape(hit.text) << "</td>" << BoxCell(hit.box) << "<td>" << Escape(hit.fate) << "</td></tr>\n";
+                 << (hit.pageMissing ? "<span class=\"none\">no such page</span>" : Escape(hit.text.value_or(""))) << "</td>" << BoxCell(hit.box) << "<td>" << Escape(hit.fate) << "</td></tr>\n";
         }
     }
     page << "</tbody>\n</table>\n";
