@@ -131,14 +131,14 @@ Selection* OpenDocument::select(const PageRecord& page, Selection::Unit unit,
     return selection;
 }
 
-std::string OpenDocument::selectedText(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
-                                       std::uint32_t count, std::uint16_t version) {
+SelectedText OpenDocument::selectedText(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
+                                        std::uint32_t count, std::uint16_t version) {
     Selection* selection = build(page, unit, ranges, count, version);
-    if (selection == nullptr) return "";
-    std::string text = selection->text();
+    if (selection == nullptr) return {};
+    SelectedText selected{selection->text(), selection->bounds};
     // build() keeps its selection last.
     selections_.pop_back();
-    return text;
+    return selected;
 }
 
 Selection* OpenDocument::build(const PageRecord& page, Selection::Unit unit,
@@ -291,7 +291,7 @@ PageRecord* Documents::selectable(Page page, Selection::Unit unit, const HitRang
 }
 
 ErrorCode Documents::selectedText(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
-                                  std::uint16_t version, std::string* out) {
+                                  std::uint16_t version, SelectedText* out) {
     ErrorCode code = 0;
     PageRecord* record = selectable(page, unit, ranges, count, version, &code);
     if (record == nullptr) return code;

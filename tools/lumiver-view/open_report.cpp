@@ -25,16 +25,6 @@ json Known(const std::optional<T>& value) {
 
 json ButtonsJson(const ReportButtons& buttons) { return {{"prev", buttons.prev}, {"next", buttons.next}}; }
 
-// One press, as the JSON form lists it.
-json PressJson(const ReportStep& step) {
-    return {{"press", step.press},
-            {"shift", step.shift},
-            {"pressed", step.pressed},
-            {"current", PositionJson(step.current)},
-            {"buttons", ButtonsJson(step.buttons)},
-            {"pageShown", step.pageShown}};
-}
-
 std::string PositionText(const std::optional<ReportPosition>& position) {
     if (!position) return "none";
     return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " of " +
@@ -47,6 +37,36 @@ std::string HitText(const ReportHit& hit) {
     return "\"" + *hit.text + "\"";
 }
 
+json BoxJson(const std::optional<ReportBox>& box) {
+    if (!box) return nullptr;
+    return json(*box);
+}
+
+json ViewJson(const std::optional<ReportView>& view) {
+    if (!view) return nullptr;
+    return {{"aperture", view->aperture},
+            {"origin", view->origin},
+            {"visible", view->visible},
+            {"scrolledTo", view->scrolledTo}};
+}
+
+// One press, as the JSON form lists it.
+json PressJson(const ReportStep& step) {
+    return {{"press", step.press},
+            {"shift", step.shift},
+            {"pressed", step.pressed},
+            {"current", PositionJson(step.current)},
+            {"buttons", ButtonsJson(step.buttons)},
+            {"pageShown", step.pageShown},
+            {"view", ViewJson(step.view)}};
+}
+
+std::string BoxText(const ReportBox& box) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f, %.2f", box[0], box[1], box[2], box[3]);
+    return text;
+}
+
 const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
 
 }  // namespace
@@ -55,6 +75,7 @@ void JsonReport::begin(const OpenReport& report) {
     json_.beginObject();
     json_.member("document", report.document);
     json_.member("key", report.key);
+    json_.member("pageCount", report.pageCount);
     json_.member("read", report.read);
     json_.member("units", report.read ? Known(report.units) : json(nullptr));
     json_.member("color", report.read ? json(report.color) : json(nullptr));
@@ -79,6 +100,7 @@ void JsonReport::hit(const ReportHit& hit) {
     json_.member("length", hit.length);
     json_.member("text", hit.text);
     if (hit.pageMissing) json_.member("pageMissing", true);
+    json_.member("box", BoxJson(hit.box));
     json_.endObject();
 }
 
@@ -97,7 +119,8 @@ void JsonReport::end() {
 void JsonReport::finish(const OpenReport& report) {
     json_.member("start", json{{"current", PositionJson(report.steps.front().current)},
                                {"buttons", ButtonsJson(report.steps.front().buttons)},
-                               {"pageShown", report.steps.front().pageShown}});
+                               {"pageShown", report.steps.front().pageShown},
+                               {"view", ViewJson(report.steps.front().view)}});
     json_.key("presses");
     json_.beginArray();
     for (std::size_t i = 1; i < report.steps.size(); ++i) json_.value(PressJson(report.steps[i]));
@@ -116,12 +139,14 @@ void JsonReport::finish(const OpenReport& report) {
     json_.member("pictures", pictures);
     json_.member("escapedFailures", static_cast<std::uint64_t>(report.escapedFailures));
     json_.member("violations", json(report.violations));
+    json_.member("html", report.html.empty() ? json(nullptr) : json(report.html));
     json_.endObject();
     json_.finish();
 }
 
 void PrintText(const OpenReport& report) {
-    std::printf("document: %s\n", report.document.c_str());
+    std::printf("document: %s, %d page%s\n", report.document.c_str(), report.pageCount,
+                report.pageCount == 1 ? "" : "s");
     if (report.question) {
         std::printf("the viewer asked: \"%s\" [%s] [%s]\n", report.question->message.c_str(),
                     report.question->yes.c_str(), report.question->no.c_str());
@@ -140,7 +165,8 @@ void PrintText(const OpenReport& report) {
         for (const ReportPage& page : report.pages) {
             std::printf("page %d:\n", page.page);
             for (const ReportHit& hit : page.hits) {
-                std::printf("  position %u, length %u: %s\n", hit.position, hit.length, HitText(hit).c_str());
+                std::printf("  position %u, length %u: %s, box %s\n", hit.position, hit.length, HitText(hit).c_str(),
+                            hit.box ? BoxText(*hit.box).c_str() : "none (not in the document)");
             }
         }
     }
@@ -152,12 +178,20 @@ void PrintText(const OpenReport& report) {
         }
         std::printf("%s: showing page %d, current %s, prev %s, next %s\n", label.c_str(), step.pageShown,
                     PositionText(step.current).c_str(), OnOff(step.buttons.prev), OnOff(step.buttons.next));
+        if (step.view) {
+            const ReportView& v = *step.view;
+            std::printf("  page area shown: %s (aperture %d, %d, %d, %d)", BoxText(v.visible).c_str(),
+                        v.aperture[0], v.aperture[1], v.aperture[2], v.aperture[3]);
+            for (const auto& point : v.scrolledTo) std::printf(", scrolled to %d, %d", point[0], point[1]);
+            std::printf("\n");
+        }
         if (!step.picture.empty()) std::printf("  picture: %s\n", step.picture.c_str());
     }
     if (report.escapedFailures != 0) {
         std::printf("failures that escaped the plug-in: %zu\n", report.escapedFailures);
     }
     for (const std::string& violation : report.violations) std::printf("violation: %s\n", violation.c_str());
+    if (!report.html.empty()) std::printf("report for a browser: %s\n", report.html.c_str());
 }
 
 }  // namespace lumiver_view

@@ -16,6 +16,10 @@
 
 namespace lumiver_view {
 
+// A box on a page: left, top, right, bottom in page points, y up from the
+// page's bottom edge.
+using ReportBox = std::array<double, 4>;
+
 struct ReportHit {
     std::uint32_t position = 0;
     std::uint32_t length = 0;
@@ -23,6 +27,12 @@ struct ReportHit {
     // nothing when that unit is not known or the page is missing.
     std::optional<std::string> text;
     bool pageMissing = false;  // the hit names a page the document does not have
+    // Where the selection of the hit lies on its page; nothing when the page
+    // or the position is not in the document.
+    std::optional<ReportBox> box;
+    // What became of the tag of the highlight file that gave the hit, as
+    // `explain` names it; empty when not known.
+    std::string fate;
 };
 
 struct ReportPage {
@@ -46,6 +56,18 @@ struct ReportQuestion {
     std::string message, yes, no;
 };
 
+// The page view: the area of the screen it shows the page in (device
+// pixels, y down), where the page's top left corner lies in it, the part of
+// the page seen there, and where the view was scrolled to since the last
+// step (the device point brought to the area's top left), if it was.
+struct ReportView {
+    std::array<std::int32_t, 4> aperture{};  // left, top, right, bottom
+    std::array<std::int32_t, 2> origin{};
+    ReportBox visible{};
+    std::vector<std::array<std::int32_t, 2>> scrolledTo;
+    std::array<double, 2> pageSize{};  // of the page shown, in points
+};
+
 // The position, buttons and picture after the start or after one press.
 struct ReportStep {
     std::string press;  // "" for the start, else "prev" or "next"
@@ -54,12 +76,15 @@ struct ReportStep {
     std::optional<ReportPosition> current;  // nothing without highlighting
     ReportButtons buttons;
     std::int32_t pageShown = 0;
-    std::string picture;  // the PNG written, or ""
+    std::optional<ReportView> view;  // nothing when the document view shows no page
+    std::string picture;      // the PNG written, or ""
+    std::string htmlPicture;  // the PNG beside the HTML report, by its name in that folder, or ""
 };
 
 struct OpenReport {
     std::string document;
     std::string key;
+    std::int32_t pageCount = 0;
     bool read = false;  // highlights were set on the document view
     // What the plug-in did, as the reference viewer's models recorded it;
     // nothing where it did not show that. The unit ("words" or
@@ -74,6 +99,8 @@ struct OpenReport {
     // Read back through the plug-in's own table.
     std::array<int, 3> color{};
     std::vector<ReportPage> pages;
+    // Why nothing was shown, when highlights were not set.
+    std::string nothingShownBecause;
     std::optional<ReportQuestion> question;  // the viewer's question, when it was put
     std::vector<ReportStep> steps;           // the start, then one per press
     // What went wrong at the boundary over the whole run, unload included:
@@ -81,6 +108,7 @@ struct OpenReport {
     // misuses of the viewer the reference viewer noticed.
     std::size_t escapedFailures = 0;
     std::vector<std::string> violations;
+    std::string html;  // the HTML report written, or ""
 };
 
 // Where the hits go as the session reads them back, page by page in list
@@ -108,6 +136,32 @@ public:
 
 private:
     OpenReport& report_;
+};
+
+// Both: kept, and written as JSON (the HTML report reads the kept ones).
+class BothHits final : public ReportHits {
+public:
+    BothHits(ReportHits& first, ReportHits& second) : first_(first), second_(second) {}
+    void begin(const OpenReport& report) override {
+        first_.begin(report);
+        second_.begin(report);
+    }
+    void page(std::int32_t number) override {
+        first_.page(number);
+        second_.page(number);
+    }
+    void hit(const ReportHit& hit) override {
+        first_.hit(hit);
+        second_.hit(hit);
+    }
+    void end() override {
+        first_.end();
+        second_.end();
+    }
+
+private:
+    ReportHits& first_;
+    ReportHits& second_;
 };
 
 // The JSON form, written to `out` as it goes: what comes before the pages

@@ -1,5 +1,7 @@
 #include "viewer_session.h"
 
+#include <cstring>
+
 #include "host/entries/entries.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
@@ -7,6 +9,9 @@
 #include "host/model/views.h"
 #include "host/open_document.h"
 #include "lumiver/service.h"
+#include "page_boxes.h"
+
+#include <cmath>
 
 namespace lumiver_view {
 namespace {
@@ -43,6 +48,14 @@ bool ViewerSession::load(const std::string& modulePath, std::string* error) {
                          module_->initPhase().value_or(0) != 0;
     if (!started) *error = modulePath + ": the module did not get through its load and start-up";
     return started;
+}
+
+void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                         const std::string& value, bool answerYes, OpenReport& report) {
+    std::unique_ptr<char[]> bytes(new char[value.size()]);
+    std::memcpy(bytes.get(), value.data(), value.size());
+    KeptHits kept(report);
+    open(std::move(document), key, std::move(bytes), value.size(), answerYes, report, kept);
 }
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
@@ -144,12 +157,16 @@ void ViewerSession::readHits(OpenReport& report, ReportHits& out) {
         Page acquired = nullptr;
         const bool selectable = report.units && !missing && model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
-            ReportHit one{hit.position, hit.length, std::nullopt, missing};
-            // The text without a selection kept for each hit: a file may
-            // bring millions.
-            std::string text;
-            if (selectable && model.selectedText(acquired, unit, &hit, 1, version, &text) == 0) {
-                one.text = std::move(text);
+            ReportHit one{hit.position, hit.length, std::nullopt, missing, std::nullopt, ""};
+            // The text and box without a selection kept for each hit: a
+            // file may bring millions.
+            orvhost::SelectedText selected;
+            if (selectable && model.selectedText(acquired, unit, &hit, 1, version, &selected) == 0) {
+                one.text = std::move(selected.text);
+                if (selected.bounds) {
+                    const orvanne::FixedRect& b = *selected.bounds;
+                    one.box = ReportBox{Points(b.x0), Points(b.y1), Points(b.x1), Points(b.y0)};
+                }
             }
             out.hit(one);
         }
@@ -218,7 +235,31 @@ ReportStep ViewerSession::now() {
         // An entry is known by its hits, as in the list read at the open.
         if (InViewerFrame(read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
     }
-    if (const orvhost::PageViewRecord* shown = pageView()) step.pageShown = shown->page();
+    if (const orvhost::PageViewRecord* shown = pageView()) {
+        step.pageShown = shown->page();
+    }
+    const orvhost::PageViewRecord* shown = pageView();
+    if (shown != nullptr && host_.documents().get(document_).hasPage(shown->page())) {
+        ReportView view;
+        const orvanne::DeviceRect& a = shown->aperture();
+        view.aperture = {a.left, a.top, a.right, a.bottom};
+        view.origin = {shown->origin().first, shown->origin().second};
+        // The aperture back in page space: x = (x' - originX) / zoom,
+        // y = height - (y' - originY) / zoom.
+        const double zoom = static_cast<double>(shown->zoom()) / orvanne::kFixedOne;
+        Document document = document_;
+        const orvhost::PageLayout& layout = host_.documents().get(document).source().page(step.pageShown);
+        const double height = Points(layout.height);
+        view.pageSize = {Points(layout.width), height};
+        auto pageX = [&](std::int32_t x) { return std::round((x - view.origin[0]) / zoom * 100) / 100; };
+        auto pageY = [&](std::int32_t y) { return std::round((height - (y - view.origin[1]) / zoom) * 100) / 100; };
+        view.visible = {pageX(a.left), pageY(a.top), pageX(a.right), pageY(a.bottom)};
+        for (std::size_t i = scrollsReported_; i < shown->scrolls().size(); ++i) {
+            view.scrolledTo.push_back({shown->scrolls()[i].first, shown->scrolls()[i].second});
+        }
+        scrollsReported_ = shown->scrolls().size();
+        step.view = std::move(view);
+    }
     // The buttons as the viewer shows them after asking their procedures.
     host_.toolbar().refresh();
     const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar("OrvaKIV:Prev");

@@ -39,6 +39,10 @@ public:
     void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
               std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
               ReportHits& hits);
+    // The same with the value copied from `value`, the hits kept in the
+    // report's pages.
+    void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key, const std::string& value,
+              bool answerYes, OpenReport& report);
 
     // Sets the step mode of the document view's highlighting through the
     // plug-in's table (HighlightStateSetMode), as a client plug-in sets it.
@@ -79,6 +83,8 @@ private:
         std::size_t scrolls = 0, invalidations = 0, drawn = 0;
     } seen_;
     std::vector<orvhost::DrawnSelection> onScreen_;
+    // The page view's scrolls already reported.
+    std::size_t scrollsReported_ = 0;
 };
 
 }  // namespace lumiver_view
