@@ -236,8 +236,8 @@ bool WriteRatios(const char* path, const std::vector<Row>& rows, const std::vect
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const Row& row = rows[k];
         if (row.kind == Kind::kMemory || !results[k].complete) continue;
-        std::fprintf(file, "%s  { \"figure\": %s, \"baseline\": %s, \"size\": %s, \"ratio\": %.4f, \"low\": %.4f, "
-                           "\"high\": %.4f }",
+        std::fprintf(file, "%s  { \"figure\": %s, \"baseline\": %s, \"size\": %s, \"ratio\": %.6g, \"low\": %.6g, "
+                           "\"high\": %.6g }",
                      separator, JsonString(row.figureLabel).c_str(), JsonString(row.baselineLabel).c_str(),
                      JsonString(row.size).c_str(), results[k].ratio, results[k].low, results[k].high);
         separator = ",\n";
