@@ -34,6 +34,7 @@
 #include "host/model/toolbar.h"
 #include "host/model/views.h"
 #include "host/open_document.h"
+#include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
 namespace {
 
@@ -164,7 +165,7 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
     std::printf("document opened with \"xml\": handler result %s, page %d shown, blocks held for its "
                 "highlighting: %zu\n",
                 Answer(opened.result), host.views().pageView(opened.view).page(), held);
-    for (const char* name : {"OrvaKIV:Prev", "OrvaKIV:Next"}) {
+    for (const char* name : {LUMIVER_BUTTON_PREV_NAME, LUMIVER_BUTTON_NEXT_NAME}) {
         if (const orvhost::ToolButtonRecord* button = host.toolbar().onToolbar(name)) {
             std::printf("  button \"%s\": %s\n", name, button->isEnabled ? "enabled" : "disabled");
         }

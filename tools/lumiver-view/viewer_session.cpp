@@ -7,6 +7,7 @@
 #include "host/model/views.h"
 #include "host/open_document.h"
 #include "lumiver/service.h"
+#include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
 namespace lumiver_view {
 namespace {
@@ -173,7 +174,8 @@ void ViewerSession::noteScreen() {
 bool ViewerSession::press(const std::string& button, bool shift) {
     // The viewer lets a user press only an enabled button; the press is
     // followed by the viewer's event handling and a refresh of the toolbar.
-    const bool pressed = host_.pressButton(button == "prev" ? "OrvaKIV:Prev" : "OrvaKIV:Next", shift ? 1u : 0u);
+    const bool pressed = host_.pressButton(button == "prev" ? LUMIVER_BUTTON_PREV_NAME : LUMIVER_BUTTON_NEXT_NAME,
+                                            shift ? 1u : 0u);
     host_.handleEvents();
     noteScreen();
     return pressed;
@@ -197,8 +199,8 @@ ReportStep ViewerSession::now() {
     if (const orvhost::PageViewRecord* shown = pageView()) step.pageShown = shown->page();
     // The buttons as the viewer shows them after asking their procedures.
     host_.toolbar().refresh();
-    const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar("OrvaKIV:Prev");
-    const orvhost::ToolButtonRecord* next = host_.toolbar().onToolbar("OrvaKIV:Next");
+    const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar(LUMIVER_BUTTON_PREV_NAME);
+    const orvhost::ToolButtonRecord* next = host_.toolbar().onToolbar(LUMIVER_BUTTON_NEXT_NAME);
     step.buttons.prev = prev != nullptr && prev->isEnabled && prev->conditionMet;
     step.buttons.next = next != nullptr && next->isEnabled && next->conditionMet;
     return step;
