@@ -1,6 +1,7 @@
 #include "viewer_session.h"
 
 #include "host/entries/entries.h"
+#include "host/loader/load_sequence.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
 #include "host/model/toolbar.h"
@@ -48,10 +49,10 @@ bool ViewerSession::load(const std::string& modulePath, std::string* error) {
         *error = "cannot load " + modulePath + ": " + host_.loadError();
         return false;
     }
-    const bool started = module_->load() && module_->exportPhase().value_or(0) != 0 &&
-                         module_->initPhase().value_or(0) != 0;
-    if (!started) *error = modulePath + ": the module did not get through its load and start-up";
-    return started;
+    orvhost::LoadSequence load(module_);
+    if (load.run()) return true;
+    *error = modulePath + ": the module did not start: " + load.stopReason();
+    return false;
 }
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
