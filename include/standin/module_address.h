@@ -1,7 +1,8 @@
 // What "a module" is on Linux, for the platform stand-in and for the
 // reference viewer's loader alike: the address the shared object is loaded
 // at (its first mapping), as a Windows module instance is. Any address inside
-// the object answers it.
+// the object answers it. Shared by the two sides as include/standin/receivers.h
+// is, and C++ alone like it.
 #pragma once
 
 #if !defined(_WIN32)

@@ -7,6 +7,11 @@
 // carries its own copy of the stand-in and can reach the process through an
 // exported symbol only, and the copy linked into the program itself finds the
 // same record the same way. A null procedure, or no record, receives nothing.
+//
+// Part of the contract between the stand-in (src/platform/) and the process
+// that runs it (the reference viewer, host/), so it lives in include/ where
+// both include it; in a folder of its own because, unlike include/orvanne/
+// and include/lumiver/, it is C++ alone.
 #pragma once
 
 #if !defined(_WIN32)
