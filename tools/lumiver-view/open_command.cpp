@@ -3,7 +3,8 @@
 // lets the viewer handle its events, presses Prev and Next on request, and
 // reports what the plug-in highlighted: the hits, colour and position read
 // back through the plug-in's own "OrvaKIV" table as any client plug-in reads
-// them, the rest from what the plug-in asked of the viewer.
+// them, the unit, word-finder version and scrolling from what the reference
+// viewer's document model and page view recorded of the plug-in's work.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "lumiver/service.h"
 #include "open_report.h"
 #include "viewer_session.h"
 
@@ -56,6 +58,12 @@ std::optional<std::string> ReadHighlights(const std::string& path) {
     return bytes;
 }
 
+std::uint32_t StepModeOf(const std::string& name) {
+    if (name == "hit") return lumiver::ModeByHit;
+    if (name == "page-only") return lumiver::ModePageOnly;
+    return lumiver::ModeByPage;
+}
+
 std::string PictureName(std::size_t step, const ReportStep& s) {
     const std::string what = step == 0 ? "start" : std::to_string(step) + "-" + s.press;
     return what + "-page-" + std::to_string(s.pageShown) + ".png";
@@ -91,6 +99,7 @@ int Open(const OpenOptions& options) {
     report.document = options.document;
     report.key = options.key;
     session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
+    if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
     // The start, then each press: what the user sees after the viewer has
     // handled its events.
 

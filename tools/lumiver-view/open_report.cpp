@@ -12,15 +12,29 @@ using json = nlohmann::ordered_json;
 
 json PositionJson(const std::optional<ReportPosition>& position) {
     if (!position) return nullptr;
-    return {{"entry", position->entry}, {"hit", position->hit}, {"page", position->page}};
+    return {{"entry", position->entry},
+            {"hit", position->hit},
+            {"hitCount", position->hitCount},
+            {"page", position->page}};
+}
+
+template <typename T>
+json Known(const std::optional<T>& value) {
+    return value ? json(*value) : json(nullptr);
 }
 
 json ButtonsJson(const ReportButtons& buttons) { return {{"prev", buttons.prev}, {"next", buttons.next}}; }
 
 std::string PositionText(const std::optional<ReportPosition>& position) {
     if (!position) return "none";
-    return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " (page " +
-           std::to_string(position->page) + ")";
+    return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " of " +
+           std::to_string(position->hitCount) + " on page " + std::to_string(position->page);
+}
+
+std::string HitText(const ReportHit& hit) {
+    if (hit.pageMissing) return "(the document has no such page)";
+    if (!hit.text) return "(text not known: the plug-in selected nothing)";
+    return "\"" + *hit.text + "\"";
 }
 
 const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
@@ -32,7 +46,9 @@ void PrintJson(const OpenReport& report) {
     for (const ReportPage& page : report.pages) {
         json hits = json::array();
         for (const ReportHit& hit : page.hits) {
-            hits.push_back({{"position", hit.position}, {"length", hit.length}, {"text", hit.text}});
+            json out = {{"position", hit.position}, {"length", hit.length}, {"text", Known(hit.text)}};
+            if (hit.pageMissing) out["pageMissing"] = true;
+            hits.push_back(std::move(out));
         }
         pages.push_back({{"page", page.page}, {"hits", hits}});
     }
@@ -55,11 +71,10 @@ void PrintJson(const OpenReport& report) {
         {"document", report.document},
         {"key", report.key},
         {"read", report.read},
-        {"units", report.read ? json(report.units) : json(nullptr)},
+        {"units", report.read ? Known(report.units) : json(nullptr)},
         {"color", report.read ? json(report.color) : json(nullptr)},
-        {"scroll", report.read ? json(report.scroll) : json(nullptr)},
-        {"wordFinderVersion",
-         report.read && report.units == "words" ? json(report.wordFinderVersion) : json(nullptr)},
+        {"scroll", report.read ? Known(report.scroll) : json(nullptr)},
+        {"wordFinderVersion", report.read ? Known(report.wordFinderVersion) : json(nullptr)},
         {"pages", pages},
         {"start", {{"current", PositionJson(report.steps.front().current)},
                    {"buttons", ButtonsJson(report.steps.front().buttons)},
@@ -93,14 +108,14 @@ void PrintText(const OpenReport& report) {
         for (const ReportPage& page : report.pages) hits += page.hits.size();
         std::printf("highlights: set from open parameter \"%s\": %zu hits on %zu pages\n", report.key.c_str(),
                     hits, report.pages.size());
-        std::printf("units: %s", report.units.c_str());
-        if (report.units == "words") std::printf(", word finder version %u", report.wordFinderVersion);
+        std::printf("units: %s", report.units ? report.units->c_str() : "not shown");
+        if (report.wordFinderVersion) std::printf(", word finder version %u", *report.wordFinderVersion);
         std::printf("\ncolour: red %d, green %d, blue %d\n", report.color[0], report.color[1], report.color[2]);
-        std::printf("scroll to the first hits: %s\n", report.scroll ? "yes" : "no");
+        std::printf("scroll to the first hits: %s\n", !report.scroll ? "not shown" : *report.scroll ? "yes" : "no");
         for (const ReportPage& page : report.pages) {
             std::printf("page %d:\n", page.page);
             for (const ReportHit& hit : page.hits) {
-                std::printf("  position %u, length %u: \"%s\"\n", hit.position, hit.length, hit.text.c_str());
+                std::printf("  position %u, length %u: %s\n", hit.position, hit.length, HitText(hit).c_str());
             }
         }
     }
