@@ -17,46 +17,15 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "explanation.h"
+#include "html_report.h"
 #include "lumiver/service.h"
 #include "open_report.h"
+#include "traced_reading.h"
 #include "viewer_session.h"
 
 namespace lumiver_view {
 namespace {
-
-// The highlight file's bytes, from a file or, for "-", standard input;
-// nothing, with the reason reported, when they cannot be had.
-std::optional<std::string> ReadHighlights(const std::string& path) {
-    std::string bytes;
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::error_code failure;
-        const std::filesystem::file_status status = std::filesystem::status(path, failure);
-        if (!std::filesystem::exists(status)) {
-            ReportBadInput(path + ": no such file");
-            return std::nullopt;
-        }
-        if (std::filesystem::is_directory(status)) {
-            ReportBadInput(path + ": a folder, not a highlight file");
-            return std::nullopt;
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ReportBadInput(path + ": cannot be read");
-            return std::nullopt;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
-    }
-    // The viewer hands a parameter's value over with a 32-bit length.
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        ReportBadInput(path + ": larger than an open parameter can be (4 GiB)");
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::uint32_t StepModeOf(const std::string& name) {
     if (name == "hit") return lumiver::ModeByHit;
@@ -71,6 +40,40 @@ std::string PictureName(std::size_t step, const ReportStep& s) {
 
 }  // namespace
 
+// The highlight file's bytes, from a file or, for "-", standard input;
+// nothing, with the reason reported, when they cannot be had.
+std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command) {
+    std::string bytes;
+    if (path == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::error_code failure;
+        const std::filesystem::file_status status = std::filesystem::status(path, failure);
+        if (!std::filesystem::exists(status)) {
+            ReportBadInput(command + path + ": no such file");
+            return std::nullopt;
+        }
+        if (std::filesystem::is_directory(status)) {
+            ReportBadInput(command + path + ": a folder, not a highlight file");
+            return std::nullopt;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            ReportBadInput(command + path + ": cannot be read");
+            return std::nullopt;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    // The viewer hands a parameter's value over with a 32-bit length.
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        ReportBadInput(command + path + ": larger than an open parameter can be (4 GiB)");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 int Open(const OpenOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> pdf = orvhost::PdfDocument::Open(options.document, &error);
@@ -78,13 +81,14 @@ int Open(const OpenOptions& options) {
         ReportBadInput(options.document + ": " + error);
         return kExitBadInput;
     }
-    std::optional<std::string> highlights = ReadHighlights(options.highlights);
+    std::optional<std::string> highlights = ReadHighlightFile(options.highlights, "");
     if (!highlights) return kExitBadInput;
-    if (!options.pictures.empty()) {
+    for (const std::string& folder : {options.pictures, options.html}) {
+        if (folder.empty()) continue;
         std::error_code failure;
-        std::filesystem::create_directories(options.pictures, failure);
+        std::filesystem::create_directories(folder, failure);
         if (failure) {
-            ReportBadInput(options.pictures + ": cannot make the folder: " + failure.message());
+            ReportBadInput(folder + ": cannot make the folder: " + failure.message());
             return kExitBadInput;
         }
     }
@@ -98,6 +102,7 @@ int Open(const OpenOptions& options) {
     OpenReport report;
     report.document = options.document;
     report.key = options.key;
+    report.pageCount = document.pageCount();
     session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
     if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
     // The start, then each press: what the user sees after the viewer has
@@ -118,11 +123,54 @@ int Open(const OpenOptions& options) {
                 std::fprintf(stderr, "lumiver-view: %s\n", error.c_str());
             }
         }
+        if (!options.html.empty()) {
+            const std::string name = PictureName(report.steps.size(), step);
+            const std::string path = (std::filesystem::path(options.html) / name).string();
+            if (orvhost::WritePagePicture(document, step.pageShown, options.dpi, session.drawnOnScreen(), path,
+                                          &error)) {
+                step.htmlPicture = name;
+            } else {
+                std::fprintf(stderr, "lumiver-view: %s\n", error.c_str());
+            }
+        }
         report.steps.push_back(std::move(step));
     };
     record("", false);
     for (const std::string& press : options.presses) record(press, session.press(press, options.shift));
     session.unload(report);
+    if (!report.read) {
+        report.nothingShownBecause =
+            report.question && options.answer == "no"
+                ? "the viewer cannot make the word finder the file names, and the answer to its question was \"" +
+                      report.question->no + "\""
+                : "the highlight file set no highlights";
+    }
+    if (!options.html.empty()) {
+        // What became of the tags, from the reader's trace: each hit's tag,
+        // and why nothing was shown.
+        if (std::optional<Explanation> explained =
+                ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes")) {
+            for (ReportPage& page : report.pages) {
+                for (ReportHit& hit : page.hits) {
+                    for (const ExplainedTag& tag : explained->tags) {
+                        if (tag.hit && tag.hit->page == page.page &&
+                            tag.hit->position == static_cast<std::int32_t>(hit.position)) {
+                            hit.fate = tag.fate;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (!report.read && !explained->shown) {
+                report.nothingShownBecause = explained->endFate + ": " + explained->endDetail;
+            }
+        }
+        if (!WriteHtmlReport(report, options.html, &error)) {
+            ReportBadInput(error);
+            return kExitBadInput;
+        }
+        report.html = (std::filesystem::path(options.html) / kHtmlReportName).string();
+    }
 
     if (options.json) {
         PrintJson(report);
