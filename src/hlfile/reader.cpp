@@ -16,6 +16,7 @@
 #include "hlfile/reading.h"
 #include "hlfile/text.h"
 #include "locale/language.h"
+#include "resources/lumiver_resources.h"
 
 namespace lumiver {
 
@@ -64,9 +65,9 @@ bool UserWantsHighlightsAnyway() {
     char yes[kButtonTextSize] = {};
     char no[kButtonTextSize] = {};
     char message[kQuestionTextSize] = {};
-    ResourceStringLoad(kStringYes, yes, sizeof yes);
-    ResourceStringLoad(kStringNo, no, sizeof no);
-    ResourceStringLoad(kStringVersionQuestion, message, sizeof message);
+    ResourceStringLoad(LUMIVER_STRING_QUESTION_YES, yes, sizeof yes);
+    ResourceStringLoad(LUMIVER_STRING_QUESTION_NO, no, sizeof no);
+    ResourceStringLoad(LUMIVER_STRING_QUESTION, message, sizeof message);
     return ViewerShowAlert(kAlertQuestion, message, yes, no, nullptr, 0) == 1;
 }
 

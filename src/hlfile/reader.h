@@ -19,11 +19,9 @@ namespace lumiver {
 inline constexpr char kParamKeyOrvakiv[] = "orvakiv";
 inline constexpr char kParamKeyXml[] = "xml";
 
-// The resource strings of the question asked when the viewer cannot make the
-// word finder a file names, and the sizes of the buffers they are loaded into.
-inline constexpr std::uint16_t kStringYes = 13;
-inline constexpr std::uint16_t kStringNo = 14;
-inline constexpr std::uint16_t kStringVersionQuestion = 15;
+// The sizes of the buffers the question's strings (LUMIVER_STRING_QUESTION*
+// of the resource list) are loaded into, when the viewer cannot make the
+// word finder a file names.
 inline constexpr std::uint16_t kButtonTextSize = 20;
 inline constexpr std::uint16_t kQuestionTextSize = 256;
 // The kind of alert the question is.
