@@ -25,8 +25,6 @@ bool IsColor(const std::string& color) {
 
 }  // namespace
 
-void ReportBadInput(const std::string& what) { std::fprintf(stderr, "lumiver-view: %s\n", what.c_str()); }
-
 int Find(const FindOptions& options) {
     const std::string color = !options.color.empty() && options.color[0] == '#' ? options.color.substr(1)
                                                                                  : options.color;

@@ -84,7 +84,7 @@ int Open(const OpenOptions& options) {
     ViewerSession session;
     if (!session.load(options.module, &error)) {
         ReportBadInput(error);
-        return kExitModuleFailed;
+        return kExitFault;
     }
     const orvhost::PdfDocument& document = *pdf;
     OpenReport report;
