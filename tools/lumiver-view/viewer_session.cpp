@@ -7,6 +7,7 @@
 #include "host/model/views.h"
 #include "host/open_document.h"
 #include "lumiver/service.h"
+#include "module_file.h"
 
 namespace lumiver_view {
 namespace {
@@ -44,7 +45,7 @@ ViewerSession::~ViewerSession() {
 bool ViewerSession::load(const std::string& modulePath, std::string* error) {
     module_ = host_.openModule(modulePath);
     if (module_ == nullptr) {
-        *error = "cannot load " + modulePath + ": " + host_.loadError();
+        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host_.loadError());
         return false;
     }
     const bool started = module_->load() && module_->exportPhase().value_or(0) != 0 &&
@@ -131,8 +132,10 @@ void ViewerSession::readHits(OpenReport& report) {
         report.units == "characters" ? Selection::Unit::kCharacters : Selection::Unit::kWords;
     const std::uint16_t version = report.wordFinderVersion != 0 ? report.wordFinderVersion : 2;
     orvhost::Documents& model = host_.documents();
+    if (progress_ != nullptr) progress_->stage("open: reading the hits back", entries.size(), "page");
     for (const auto& [number, hits] : entries) {
-        ReportPage page{number, {}};
+        if (progress_ != nullptr) progress_->advance(report.pages.size() + 1);
+        ReportPage page{number, "", {}};
         Page acquired = nullptr;
         const bool onPage = model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
