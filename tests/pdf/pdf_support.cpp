@@ -78,10 +78,11 @@ std::string ReadFile(const std::string& path) {
 }
 
 Run RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& input) {
+               const std::string& input, const std::string& in) {
     const std::string out = TestFolder() + "/run.out";
     const std::string err = TestFolder() + "/run.err";
-    std::string command = Quoted(program);
+    std::string command = in.empty() ? "" : "cd " + Quoted(in) + " && ";
+    command += Quoted(program);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " <" + (input.empty() ? std::string("/dev/null") : Quoted(input));
     command += " >" + Quoted(out) + " 2>" + Quoted(err);
@@ -95,6 +96,10 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
 
 Run RunView(const std::vector<std::string>& arguments, const std::string& input) {
     return RunProgram(LUMIVER_VIEW_PATH, arguments, input);
+}
+
+Run RunViewIn(const std::string& in, const std::vector<std::string>& arguments) {
+    return RunProgram(LUMIVER_VIEW_PATH, arguments, "", in);
 }
 
 }  // namespace pdf_test

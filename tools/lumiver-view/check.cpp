@@ -596,7 +596,7 @@ public:
 private:
     void print(const std::string& check, const char* result, const std::string& detail) {
         progress_.above([&] {
-            std::printf("%-30s %-7s %s\n", check.c_str(), result, detail.c_str());
+            std::printf("%-30s %-8s %s\n", check.c_str(), result, detail.c_str());
             std::fflush(stdout);
         });
     }

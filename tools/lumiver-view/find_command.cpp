@@ -4,6 +4,8 @@
 #include <string>
 
 #include "commands.h"
+#include "progress.h"
+#include "words.h"
 #include "host/pdf/pdf_document.h"
 #include "host/pdf/phrase_search.h"
 
@@ -23,6 +25,22 @@ bool IsColor(const std::string& color) {
     return true;
 }
 
+// The document as the search reads it, saying page by page how far it is.
+class ProgressSource final : public orvhost::DocumentSource {
+public:
+    ProgressSource(const orvhost::DocumentSource& document, Progress& progress)
+        : document_(document), progress_(progress) {}
+    std::int32_t pageCount() const override { return document_.pageCount(); }
+    const orvhost::PageLayout& page(std::int32_t number) const override {
+        progress_.advance(static_cast<std::uint64_t>(number) + 1);
+        return document_.page(number);
+    }
+
+private:
+    const orvhost::DocumentSource& document_;
+    Progress& progress_;
+};
+
 }  // namespace
 
 int Find(const FindOptions& options) {
@@ -39,8 +57,12 @@ int Find(const FindOptions& options) {
         return kExitBadInput;
     }
     const bool words = options.units == "words";
-    const std::vector<orvhost::PhraseHit> found = orvhost::FindPhrase(
-        *document, options.phrase, words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters);
+    std::vector<orvhost::PhraseHit> found;
+    {
+        Progress progress("find: reading pages", static_cast<std::uint64_t>(document->pageCount()), "page");
+        found = orvhost::FindPhrase(ProgressSource(*document, progress), options.phrase,
+                                    words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters);
+    }
 
     std::string body = "<Body Units=" + options.units;
     if (!color.empty()) body += " color=#" + color;
@@ -56,8 +78,8 @@ int Find(const FindOptions& options) {
     }
     file += "</highlights>\n</Body>\n</XML>\n";
     if (written < found.size()) {
-        std::fprintf(stderr, "lumiver-view: %zu occurrences lie beyond position %u of their page, "
-                     "which a highlight file cannot name; left out\n", found.size() - written, kLastPosition);
+        ReportBadInput(Count(found.size() - written, "occurrence") + " beyond position " +
+                       std::to_string(kLastPosition) + " of their page: left out, as a highlight file cannot name them");
     }
     if (options.key.empty()) {
         std::fputs(file.c_str(), stdout);
