@@ -320,8 +320,9 @@ CLI::Validator Between(Number low, Number high, const std::string& unit) {
         range + (unit.empty() ? "" : " " + unit));
 }
 
-// One of a few words ("lines: not one of characters, words").
-CLI::Validator OneOf(const std::vector<std::string>& words) {
+// One of a few words ("lines: not one of characters, words"); used by the
+// commands on PDF documents.
+[[maybe_unused]] CLI::Validator OneOf(const std::vector<std::string>& words) {
     std::string list;
     for (const std::string& word : words) list += (list.empty() ? "" : ", ") + word;
     return CLI::Validator(
