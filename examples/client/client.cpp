@@ -58,17 +58,10 @@ Table gViewer;
 Table gOrvakiv;  // null when Lumiver is not loaded
 ExtensionId gExtension;
 
-// One callable per viewer entry, calling through the table bound at set-up.
-template <const Table* Bound, std::uint32_t Selector, typename Signature>
-struct Entry;
-template <const Table* Bound, std::uint32_t Selector, typename Result, typename... Args>
-struct Entry<Bound, Selector, Result(Args...)> {
-    Result operator()(Args... args) const {
-        return TableEntry<Selector, Result(Args...)>::call(*Bound, args...);
-    }
-};
+// One callable per viewer entry, calling through the table bound at set-up
+// (those this client does not call are there all the same).
 #define SAMPLE_BIND(bound, sel, name, result, args) \
-    constexpr Entry<&bound, sel, result args> name{};
+    [[maybe_unused]] constexpr TableEntry<sel, result args, TableAt<&bound>> name{};
 ORVANNE_KERNEL_ENTRIES(SAMPLE_BIND, gKernel)
 ORVANNE_VIEWER_ENTRIES(SAMPLE_BIND, gViewer)
 #undef SAMPLE_BIND

@@ -10,18 +10,15 @@ namespace lumiver {
 
 ORVANNE_USE_CONTRACT_NAMES
 
-template <ImportedTable Which, std::uint32_t Selector, typename Signature>
-struct ViewerEntry;
-
-template <ImportedTable Which, std::uint32_t Selector, typename Result, typename... Args>
-struct ViewerEntry<Which, Selector, Result(Args...)> {
-    Result operator()(Args... args) const {
-        return TableEntry<Selector, Result(Args...)>::call(gState.imports[Which].table, args...);
-    }
+// Where the plug-in's entries find their tables: the bound table of the
+// import list's slot.
+template <ImportedTable Which>
+struct ImportedTableSource {
+    static Table table() { return gState.imports[Which].table; }
 };
 
 #define LUMIVER_BIND_ENTRY(table, sel, name, result, args) \
-    inline constexpr ViewerEntry<Import##table, sel, result args> name{};
+    inline constexpr TableEntry<sel, result args, ImportedTableSource<Import##table>> name{};
 #define LUMIVER_BIND_TABLE(id, name, entries) entries(LUMIVER_BIND_ENTRY, id)
 ORVANNE_CALLED_TABLES(LUMIVER_BIND_TABLE)
 #undef LUMIVER_BIND_TABLE

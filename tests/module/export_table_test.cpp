@@ -98,9 +98,11 @@ private:
     std::uint32_t exportRva_ = 0, importRva_ = 0;
 };
 
-// The plug-in and the sample client, which plug-in authors copy.
+// The plug-in and the sample clients in C++ and in C, which plug-in authors
+// copy.
 std::vector<std::string> PluginDlls() {
-    return {lumiver_test::ModulePath(), lumiver_test::SampleModulePath()};
+    return {lumiver_test::ModulePath(), lumiver_test::SampleModulePath(),
+            lumiver_test::SampleCModulePath()};
 }
 
 TEST(WindowsDll, ExportsExactlyPlugInMain) {

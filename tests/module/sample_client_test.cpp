@@ -1,10 +1,13 @@
-// The sample client loaded as a module beside the plug-in, both run as the
-// viewer runs them: the client reaches every entry of the "OrvaKIV" table
+// The sample clients loaded as modules beside the plug-in, both run as the
+// viewer runs them: each client reaches every entry of the "OrvaKIV" table
 // through the published header, and each entry does its operation. This is
-// where the header, the table and the operations are seen to agree.
+// where the header, the table and the operations are seen to agree, in C++
+// and in C alike.
 //
-// The client takes a script as the value of its open parameter "sample" and
-// answers with a transcript in an alert (examples/client/client.cpp).
+// A client takes a script as the value of its open parameter "sample" and
+// answers with a transcript in an alert (examples/client/client.cpp,
+// examples/client-c/client.c). Both clients run every case below and must
+// write the same transcript.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -23,13 +26,25 @@ namespace {
 using namespace orvanne;
 using orvhost::PluginModule;
 
-class SampleClient : public lumiver_test::HostTest {
+// The two clients, by the language they are written in.
+enum class Client { kCxx, kC };
+
+std::string ClientPath(Client client) {
+    return client == Client::kC ? lumiver_test::SampleCModulePath()
+                                : lumiver_test::SampleModulePath();
+}
+
+std::string ClientName(const ::testing::TestParamInfo<Client>& info) {
+    return info.param == Client::kC ? "C" : "Cxx";
+}
+
+class SampleClient : public lumiver_test::HostTest, public ::testing::WithParamInterface<Client> {
 protected:
     void SetUp() override {
         plugins = std::make_unique<orvhost::PluginSet>(host);
         lumiver = plugins->load(lumiver_test::ModulePath());
         ASSERT_NE(lumiver, nullptr) << host.loadError();
-        sample = plugins->load(lumiver_test::SampleModulePath());
+        sample = plugins->load(ClientPath(GetParam()));
         ASSERT_NE(sample, nullptr) << host.loadError();
         ASSERT_NE(lumiver->extension(), sample->extension());
         for (const auto& phase : plugins->start()) {
@@ -73,7 +88,7 @@ protected:
     DocView view = nullptr;
 };
 
-TEST_F(SampleClient, FindsTheTableAtItsInitialization) {
+TEST_P(SampleClient, FindsTheTableAtItsInitialization) {
     bool asked = false;
     for (const orvhost::TableRequest& request : host.tableRequests()) {
         if (request.name != "OrvaKIV") continue;
@@ -86,10 +101,12 @@ TEST_F(SampleClient, FindsTheTableAtItsInitialization) {
 
 // Loaded before Lumiver, the client still finds the table: every export
 // phase runs, in load order, before any initialization.
-TEST(SampleClientFirst, FindsTheTableOfAPlugInLoadedAfterIt) {
+class SampleClientFirst : public ::testing::TestWithParam<Client> {};
+
+TEST_P(SampleClientFirst, FindsTheTableOfAPlugInLoadedAfterIt) {
     orvhost::Host host;
     orvhost::PluginSet plugins(host);
-    PluginModule* sample = plugins.load(lumiver_test::SampleModulePath());
+    PluginModule* sample = plugins.load(ClientPath(GetParam()));
     PluginModule* lumiver = plugins.load(lumiver_test::ModulePath());
     ASSERT_NE(sample, nullptr);
     ASSERT_NE(lumiver, nullptr);
@@ -112,7 +129,7 @@ TEST(SampleClientFirst, FindsTheTableOfAPlugInLoadedAfterIt) {
 
 // Entries 1, 2, 3 and 12 to 18: a list made, filled, copied, read and freed
 // by the client, the plug-in allocating every block of it from the viewer.
-TEST_F(SampleClient, BuildsCopiesReadsAndFreesAList) {
+TEST_P(SampleClient, BuildsCopiesReadsAndFreesAList) {
     std::size_t blocks = host.liveBlocks();
     EXPECT_EQ(Run("list 7\n"
                   "hit 5 1 2\n"
@@ -146,7 +163,7 @@ TEST_F(SampleClient, BuildsCopiesReadsAndFreesAList) {
 // the client's procedures, then read, stepped, coloured, jumped in and
 // removed through the table; the client's own list freed right after the
 // show, the view keeping its copy.
-TEST_F(SampleClient, ShowsStepsAndRemovesItsHighlighting) {
+TEST_P(SampleClient, ShowsStepsAndRemovesItsHighlighting) {
     EXPECT_EQ(Run("list 9\n"
                   "hit 2 1 1\n"
                   "hit 2 5 2\n"
@@ -220,7 +237,7 @@ TEST_F(SampleClient, ShowsStepsAndRemovesItsHighlighting) {
 
 // Entry 4: the hits counted in characters, with the word-finder version
 // fixed at 2 for the words it does not count.
-TEST_F(SampleClient, ShowsHitsCountedInCharacters) {
+TEST_P(SampleClient, ShowsHitsCountedInCharacters) {
     EXPECT_EQ(Run("list 1\n"
                   "hit 3 0 6\n"
                   "show-chars\n"
@@ -241,7 +258,7 @@ TEST_F(SampleClient, ShowsHitsCountedInCharacters) {
 
 // Entry 21: Lumiver's buttons taken off the toolbar and put back after the
 // find button.
-TEST_F(SampleClient, HidesAndShowsTheButtons) {
+TEST_P(SampleClient, HidesAndShowsTheButtons) {
     auto hasButtons = [&] {
         const std::vector<std::string> names = host.toolbar().names();
         return std::find(names.begin(), names.end(), "OrvaKIV:Prev") != names.end() &&
@@ -253,5 +270,10 @@ TEST_F(SampleClient, HidesAndShowsTheButtons) {
     EXPECT_EQ(Run("buttons 1\n"), "buttons 1: 1\n");
     EXPECT_TRUE(lumiver_test::ButtonsFollowFindAgain(host));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SampleClient, ::testing::Values(Client::kCxx, Client::kC),
+                         ClientName);
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SampleClientFirst,
+                         ::testing::Values(Client::kCxx, Client::kC), ClientName);
 
 }  // namespace

@@ -67,6 +67,8 @@ std::string LanguageModulePath(const std::string& code) {
 
 std::string SampleModulePath() { return NativePath(LUMIVER_SAMPLE_PATH); }
 
+std::string SampleCModulePath() { return NativePath(LUMIVER_SAMPLE_C_PATH); }
+
 ::testing::AssertionResult ButtonsFollowFindAgain(orvhost::Host& host) {
     const std::vector<std::string> names = host.toolbar().names();
     auto find = std::find(names.begin(), names.end(), "FindAgainDialog");

@@ -14,6 +14,8 @@ namespace lumiver_test {
 std::string ModulePath();
 // The sample client plug-in (examples/client/), built as its own module.
 std::string SampleModulePath();
+// The same client written in C (examples/client-c/).
+std::string SampleCModulePath();
 
 // The shipped language module of `code` beside the built plug-in module:
 // the plug-in's path with its extension replaced by the code.
