@@ -8,6 +8,7 @@
 #endif
 
 #include "host/host.h"
+#include "host/loader/load_sequence.h"
 #if !defined(_WIN32)
 #include "src/platform/module_address.h"
 #endif
@@ -106,20 +107,7 @@ std::optional<Bool16> PluginModule::callHandshake(std::uint32_t version, Handsha
     return result;
 }
 
-bool PluginModule::load() {
-    Host& host = Host::current();
-    MainResult main = callMain();
-    if (!main.finished || main.result == 0 || main.setup == nullptr) return false;
-    SetupRecord record = setupRecord();
-    std::optional<Bool16> setup = callSetup(kHandshakeVersion, &record);
-    if (!setup || *setup == 0 || record.handshake == nullptr) return false;
-    if (host.wrapperOf(record.handshake) != extension_) {
-        host.noteViolation("the handshake procedure reached the viewer unwrapped");
-    }
-    handshake_ = HandshakeRecord{};
-    std::optional<Bool16> shook = callHandshake(kHandshakeVersion, &handshake_);
-    return shook && *shook != 0;
-}
+bool PluginModule::load() { return LoadSequence(this).runThrough(LoadStep::kHandshake); }
 
 namespace {
 

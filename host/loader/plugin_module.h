@@ -40,7 +40,9 @@ public:
     // record is kept as the one the phases are taken from.
     std::optional<Bool16> callHandshake(std::uint32_t version, HandshakeRecord* record);
 
-    // The whole load as the viewer does it: PlugInMain, set-up, handshake.
+    // The load as the viewer does it up to the phases: PlugInMain, set-up,
+    // handshake (LoadSequence, host/loader/load_sequence.h, runs them one
+    // at a time and on through the phases).
     bool load();
     const HandshakeRecord& handshake() const { return handshake_; }
     std::optional<Bool16> exportPhase();

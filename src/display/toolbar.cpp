@@ -76,14 +76,16 @@ Bool16 ShowButtons(Toolbar toolbar, ToolButton anchor) {
         anchor = ViewerToolbarGetButtonByName(toolbar, KernelAtomFromString(kFindButtonName));
     }
     if (state->prevButton == nullptr) {
-        CreateButton({kPrevButtonName, kPrevIcon, kPrevMarkedIcon, kPrevTooltip, &PrevButtonExecute,
-                      &PrevButtonEnabled, &state->prevIcon, &state->prevButton,
-                      &gState.prevExecuteCallback, &gState.prevEnabledCallback});
+        CreateButton({kPrevButtonName, LUMIVER_ICON_PREV, LUMIVER_ICON_PREV_MARKED,
+                      LUMIVER_STRING_PREV_TOOLTIP, &PrevButtonExecute, &PrevButtonEnabled,
+                      &state->prevIcon, &state->prevButton, &gState.prevExecuteCallback,
+                      &gState.prevEnabledCallback});
     }
     if (state->nextButton == nullptr) {
-        CreateButton({kNextButtonName, kNextIcon, kNextMarkedIcon, kNextTooltip, &NextButtonExecute,
-                      &NextButtonEnabled, &state->nextIcon, &state->nextButton,
-                      &gState.nextExecuteCallback, &gState.nextEnabledCallback});
+        CreateButton({kNextButtonName, LUMIVER_ICON_NEXT, LUMIVER_ICON_NEXT_MARKED,
+                      LUMIVER_STRING_NEXT_TOOLTIP, &NextButtonExecute, &NextButtonEnabled,
+                      &state->nextIcon, &state->nextButton, &gState.nextExecuteCallback,
+                      &gState.nextEnabledCallback});
     }
     ViewerToolButtonSetFlags(state->prevButton, kButtonFlags);
     ViewerToolButtonSetFlags(state->nextButton, kButtonFlags);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "boundary/viewer.h"
+#include "resources/lumiver_resources.h"
 
 namespace lumiver {
 
@@ -30,19 +31,13 @@ inline constexpr std::uint32_t kIconBundleTag0 = 0x514D4943u;  // "QMIC"
 inline constexpr std::uint32_t kIconBundleTag1 = 0x4F4E4255u;  // "ONBU"
 inline constexpr std::uint32_t kIconBundleVersion = 0x00050000u;
 
-// The icon resources: page with black text lines and an arrow, and the same
-// page with coloured text lines.
-inline constexpr std::uint16_t kPrevIcon = 123;
-inline constexpr std::uint16_t kPrevMarkedIcon = 122;
-inline constexpr std::uint16_t kNextIcon = 125;
-inline constexpr std::uint16_t kNextMarkedIcon = 124;
-
-inline constexpr std::uint16_t kPrevTooltip = 11;
-inline constexpr std::uint16_t kNextTooltip = 12;
+// The icons (LUMIVER_ICON_*: a page with black text lines and an arrow, and
+// the same page with coloured text lines), the tooltips' strings and the
+// buttons' names come from the module's resource list.
 inline constexpr std::uint16_t kTooltipSize = 130;
 
-inline constexpr char kPrevButtonName[] = "OrvaKIV:Prev";
-inline constexpr char kNextButtonName[] = "OrvaKIV:Next";
+inline constexpr char kPrevButtonName[] = LUMIVER_BUTTON_PREV_NAME;
+inline constexpr char kNextButtonName[] = LUMIVER_BUTTON_NEXT_NAME;
 inline constexpr char kFindButtonName[] = "FindAgainDialog";
 inline constexpr std::uint32_t kButtonFlags = 2;
 // Bit 0 of the modifier keys turns a step into one beyond the start or end.

@@ -1,6 +1,6 @@
 // The classes of the bytes of a highlight file: what makes words, white
 // space, sentence ends and runs of other characters. The tokenizer cuts the
-// text by them; the reader's plain-tag path (reader.cpp) reads hit tags by
+// text by them; the reader's plain-tag path (format.cpp) reads hit tags by
 // them in one pass, so both see the same words.
 //
 // The classes are fixed by the format, not by whatever locale the viewer

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "boundary/viewer.h"
+#include "hlfile/text.h"  // the text helpers the reader is built on
 
 namespace lumiver {
 
@@ -18,11 +19,9 @@ namespace lumiver {
 inline constexpr char kParamKeyOrvakiv[] = "orvakiv";
 inline constexpr char kParamKeyXml[] = "xml";
 
-// The resource strings of the question asked when the viewer cannot make the
-// word finder a file names, and the sizes of the buffers they are loaded into.
-inline constexpr std::uint16_t kStringYes = 13;
-inline constexpr std::uint16_t kStringNo = 14;
-inline constexpr std::uint16_t kStringVersionQuestion = 15;
+// The sizes of the buffers the question's strings (LUMIVER_STRING_QUESTION*
+// of the resource list) are loaded into, when the viewer cannot make the
+// word finder a file names.
 inline constexpr std::uint16_t kButtonTextSize = 20;
 inline constexpr std::uint16_t kQuestionTextSize = 256;
 // The kind of alert the question is.
@@ -42,21 +41,5 @@ Bool16 ORVANNE_CALL HighlightParamHandler(Atom key, const char* text, std::uint3
 // call outside the reader's own frames, passes on to the caller after the
 // reader has freed what it allocated.
 Bool16 HighlightFileRead(DocView view, const char* text, std::uint32_t length);
-
-// 0 when a and b are equal apart from the case of the ASCII letters A to Z;
-// otherwise the difference of the first pair of bytes that differ, both in
-// lower case. The locale plays no part.
-std::int16_t TextCompareNoCase(const char* a, const char* b);
-
-// 1 when text is at least six hexadecimal digits (either case) and nothing
-// else; then red, green and blue are the digit pairs 1-2, 3-4 and 5-6. 0,
-// with the three outputs untouched, for any other text: a shorter one, or one
-// with a character that is not a hex digit.
-Bool16 ColorParseHex(const char* text, std::int16_t* red, std::int16_t* green, std::int16_t* blue);
-
-// value = the leading hexadecimal digits of text as a number, at most four of
-// them, the first the most significant; the text's end or a character that is
-// not a hex digit stops it. Always 1.
-Bool16 HexDigitsToNumber(const char* text, std::uint16_t* value);
 
 }  // namespace lumiver

@@ -7,7 +7,10 @@
 // through the caller's cursor, one byte at a time, never past its NUL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "hlfile/char_classes.h"
 
 namespace lumiver {
 
@@ -65,6 +68,59 @@ char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t
 // last handed out, as long as nothing else reads the text with that state
 // between the calls.
 char* TokenizerNextWordInPlace(TokenizerState* state, char** cursor, std::int32_t* length);
+
+// Reading ahead by hand, for a reader that knows the shape of what comes
+// after a word and reads it byte by byte itself, between two calls of
+// TokenizerNextWordInPlace on one state. A look starts where the next call
+// would start; the reader moves it on through the text and then either
+// resumes the tokenizer where the look stands, or drops the look, which
+// leaves the state and the text as they were.
+struct TokenizerLook {
+    std::int32_t c;  // the character in hand, 0 to 255 (0: the text's end)
+    char* at;        // just past it
+};
+
+// Where the next call would start: false when white space is held back,
+// which the next call hands out first.
+inline bool TokenizerLookAhead(const TokenizerState* state, char* cursor, TokenizerLook* look) {
+    if (state->pending == TokenSpace) return false;
+    look->c = state->pending;
+    look->at = cursor;
+    return true;
+}
+
+// The look moves on to the next character that is not a separator of words:
+// over white space and runs of other characters, but not over the "!" that
+// opens a sentence end, nor past the text's end.
+inline void TokenizerLookSkipSeparators(TokenizerLook* look) {
+    std::int32_t c = look->c;
+    char* at = look->at;
+    while ((kCharClasses[static_cast<std::size_t>(c)] & (ClassSpace | ClassSymbol)) != 0) {
+        c = static_cast<unsigned char>(*at++);
+    }
+    look->c = c;
+    look->at = at;
+}
+
+// Resume after what the reader read by hand: the next call starts with the
+// character at next, as if the tokenizer had read the text up to it.
+inline void TokenizerResumeAt(TokenizerState* state, char** cursor, char* next) {
+    const std::int32_t c = static_cast<unsigned char>(*next);
+    if (c != 0) ++next;
+    state->pending = c;
+    state->pendingAfter = 0;
+    *cursor = next;
+}
+
+// Hands out in place, as TokenizerNextWordInPlace does, the word the reader
+// found by hand that ends at end: a NUL over the character there, which is
+// not the text's NUL, and the state holding that character.
+inline void TokenizerTakeWordEndingAt(TokenizerState* state, char** cursor, char* end) {
+    state->pending = static_cast<unsigned char>(*end);
+    state->pendingAfter = 0;
+    *end++ = '\0';
+    *cursor = end;
+}
 
 // The byte at *cursor as 0 to 255. The cursor moves one byte on unless it
 // stands on the terminating NUL, which it never passes.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "boundary/alloc.h"
+#include "boundary/ascii.h"
 #include "boundary/guarded.h"
 #include "boundary/viewer.h"
 #include "locale/bomtext.h"
@@ -55,13 +56,11 @@ Fixed ToFixed(const char* p) {
     return static_cast<Fixed>(scaled);
 }
 
-// Digits and the letters a to f in either case; upper-case letters would
-// otherwise turn into values above 15 and corrupt the neighbouring digit.
+// One character of the hexadecimal form: a character that is no hex digit
+// counts as 0, so that it cannot spill into the neighbouring digit.
 unsigned HexDigit(char c) {
-    const auto value = static_cast<unsigned char>(c);
-    if (value >= 'a') return value - 0x57u;
-    if (value >= 'A' && value <= 'F') return value - 0x37u;
-    return value - 0x30u;
+    const int value = HexDigitValue(c);
+    return value < 0 ? 0u : static_cast<unsigned>(value);
 }
 
 // The rest of the value in the hexadecimal UTF-16 form, after its FE FF

@@ -16,7 +16,7 @@ namespace {
 
 // As Windows reports a name that does not fit: cut, terminated, and the
 // buffer's size as the result.
-std::uint32_t CopyCut(const char* text, char* buffer, std::uint32_t size) {
+std::uint32_t CopyModuleName(const char* text, char* buffer, std::uint32_t size) {
     if (size == 0) return 0;
     std::size_t length = std::strlen(text);
     if (length > size - 1) {
@@ -66,11 +66,11 @@ std::uint32_t GetModuleFileNameA(void* module, char* buffer, std::uint32_t size)
         ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
         if (length <= 0) return 0;
         path[length] = '\0';
-        return CopyCut(path, buffer, size);
+        return CopyModuleName(path, buffer, size);
     }
     Dl_info info;
     if (dladdr(module, &info) == 0 || info.dli_fname == nullptr || info.dli_fbase != module) return 0;
-    return CopyCut(info.dli_fname, buffer, size);
+    return CopyModuleName(info.dli_fname, buffer, size);
 }
 
 void* LoadLibraryA(const char* path) {

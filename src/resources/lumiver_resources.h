@@ -18,6 +18,21 @@
 #define LUMIVER_RESOURCE_VERSION_BUILD 0
 #define LUMIVER_RESOURCE_VERSION_TEXT "7.0.0"
 
+// The ids the plug-in reads and the names of its buttons, named once here
+// and included wherever they are used: by the display and the reader, and by
+// the reference viewer's command line, which presses the buttons.
+#define LUMIVER_STRING_PREV_TOOLTIP 11
+#define LUMIVER_STRING_NEXT_TOOLTIP 12
+#define LUMIVER_STRING_QUESTION_YES 13
+#define LUMIVER_STRING_QUESTION_NO 14
+#define LUMIVER_STRING_QUESTION 15
+#define LUMIVER_ICON_PREV_MARKED 122
+#define LUMIVER_ICON_PREV 123
+#define LUMIVER_ICON_NEXT_MARKED 124
+#define LUMIVER_ICON_NEXT 125
+#define LUMIVER_BUTTON_PREV_NAME "OrvaKIV:Prev"
+#define LUMIVER_BUTTON_NEXT_NAME "OrvaKIV:Next"
+
 // The string table: X(id, text). Ids 0, 1 and 20 are not read by the
 // plug-in; 1 names the module's language. 2, 3, 7 and 10 are shown in the
 // viewer's list of plug-ins, 11 and 12 are the button tooltips, 13 to 15 the
@@ -30,11 +45,11 @@
     X(3, LUMIVER_TEXT_ABOUT) \
     X(7, LUMIVER_TEXT_REQUIRED_PLUGINS) \
     X(10, LUMIVER_TEXT_VERSION_LINE) \
-    X(11, LUMIVER_TEXT_PREV_TOOLTIP) \
-    X(12, LUMIVER_TEXT_NEXT_TOOLTIP) \
-    X(13, LUMIVER_TEXT_QUESTION_YES) \
-    X(14, LUMIVER_TEXT_QUESTION_NO) \
-    X(15, LUMIVER_TEXT_QUESTION) \
+    X(LUMIVER_STRING_PREV_TOOLTIP, LUMIVER_TEXT_PREV_TOOLTIP) \
+    X(LUMIVER_STRING_NEXT_TOOLTIP, LUMIVER_TEXT_NEXT_TOOLTIP) \
+    X(LUMIVER_STRING_QUESTION_YES, LUMIVER_TEXT_QUESTION_YES) \
+    X(LUMIVER_STRING_QUESTION_NO, LUMIVER_TEXT_QUESTION_NO) \
+    X(LUMIVER_STRING_QUESTION, LUMIVER_TEXT_QUESTION) \
     X(20, LUMIVER_TEXT_ALL_FILES)
 
 // The icons of the two toolbar buttons: X(id, name). Each is drawn in the
@@ -42,10 +57,10 @@
 // <name>.ico for the resource compiler and LUMIVER_ICON_BYTES_<name> for the
 // resource note (resources/icons/make_icons.py).
 #define LUMIVER_RESOURCE_ICONS(X) \
-    X(122, prev_marked) \
-    X(123, prev) \
-    X(124, next_marked) \
-    X(125, next)
+    X(LUMIVER_ICON_PREV_MARKED, prev_marked) \
+    X(LUMIVER_ICON_PREV, prev) \
+    X(LUMIVER_ICON_NEXT_MARKED, next_marked) \
+    X(LUMIVER_ICON_NEXT, next)
 
 // The string ids the viewer reads to describe the plug-in, as one resource
 // of 16-bit words; the plug-in itself does not read it.

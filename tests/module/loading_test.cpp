@@ -183,12 +183,48 @@ TEST_F(ModuleLoad, HandshakeWritesTheNameAndThePhasesAndNothingElse) {
     EXPECT_EQ(wrappedProc(wraps[3]), text);
 }
 
-TEST_F(ModuleLoad, TheWholeLoadRunsEveryPhase) {
-    ASSERT_TRUE(module->load());
-    EXPECT_EQ(module->exportPhase(), std::optional<Bool16>(1));
-    EXPECT_EQ(module->initPhase(), std::optional<Bool16>(1));
-    EXPECT_EQ(module->unloadPhase(), std::optional<Bool16>(1));
-    EXPECT_TRUE(host.escapedFailures().empty());
+// The load sequence the tools and the tests start modules with: every step
+// in the viewer's order, each answering 1, or the step the load ends at and
+// why, with nothing run after it.
+TEST(ModuleLoadSequence, RunsEveryStepInOrderOrEndsWhereTheViewerStops) {
+    const struct {
+        const char* name;
+        const char* withdrawn;  // a table the viewer lacks, or null
+        std::vector<orvhost::LoadStep> steps;
+        std::string stop;
+    } cases[] = {
+        {"an ordinary viewer", nullptr,
+         {orvhost::LoadStep::kMain, orvhost::LoadStep::kSetup, orvhost::LoadStep::kHandshake,
+          orvhost::LoadStep::kExport, orvhost::LoadStep::kInitialization},
+         ""},
+        {"a viewer without the Platform table", "Platform",
+         {orvhost::LoadStep::kMain, orvhost::LoadStep::kSetup},
+         "set-up answered 0"},
+    };
+    for (const auto& c : cases) {
+        orvhost::Host viewer;
+        if (c.withdrawn != nullptr) viewer.withdrawTable(c.withdrawn);
+        PluginModule* opened = viewer.openModule(lumiver_test::ModulePath());
+        ASSERT_NE(opened, nullptr) << viewer.loadError();
+        orvhost::LoadSequence load(opened);
+        std::vector<orvhost::LoadStep> steps;
+        while (std::optional<orvhost::LoadStepReport> report = load.next()) {
+            steps.push_back(report->step);
+            if (report->stop.empty()) {
+                EXPECT_EQ(report->result, std::optional<Bool16>(1)) << c.name;
+            }
+        }
+        EXPECT_EQ(steps, c.steps) << c.name;
+        EXPECT_EQ(load.stopReason(), c.stop) << c.name;
+        EXPECT_EQ(load.startedUp(), c.stop.empty()) << c.name;
+        EXPECT_FALSE(load.next().has_value()) << c.name << ": nothing runs once the load has ended";
+        if (load.startedUp()) {
+            EXPECT_EQ(opened->unloadPhase(), std::optional<Bool16>(1));
+        }
+        EXPECT_TRUE(viewer.escapedFailures().empty()) << c.name;
+        EXPECT_TRUE(viewer.violations().empty()) << c.name;
+        viewer.closeModule(opened);
+    }
 }
 
 TEST(ModuleReload, LoadsAgainAfterItsViewerClosedIt) {

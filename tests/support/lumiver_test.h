@@ -7,6 +7,7 @@
 
 #include "host/entries/entries.h"
 #include "host/host.h"
+#include "host/loader/load_sequence.h"
 
 namespace lumiver_test {
 

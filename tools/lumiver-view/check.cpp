@@ -18,6 +18,7 @@
 #include "status.h"
 #include "words.h"
 #include "host/host.h"
+#include "host/loader/load_sequence.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -147,48 +148,57 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
         steps += (steps.empty() ? "" : ", ") + std::string(what) + " " + (result ? std::to_string(*result) : "raised");
     };
 
-    orvhost::PluginModule::MainResult main = module->callMain();
-    transcript << "PlugInMain " << main.finished << " " << main.result << " " << Hex(main.agreed) << "\n";
-    if (!main.finished) verdict.fail("a failure escaped PlugInMain");
-    if (main.finished && (main.result != 1 || main.agreed != kHandshakeVersion || main.setup == nullptr)) {
-        verdict.fail("PlugInMain gave result " + std::to_string(main.result) + ", version " + Hex(main.agreed) +
-                     (main.setup == nullptr ? ", no set-up procedure" : ""));
-    }
+    // The records set-up and the handshake write, each followed by guard
+    // bytes and filled with a pattern, so that a byte written outside the
+    // fields the module owns shows.
+    Guarded<SetupRecord> setup;
+    std::memset(&setup, 0xA5, sizeof setup);
+    setup.record = module->setupRecord();
+    setup.record.handshake = nullptr;
+    const Guarded<SetupRecord> setupBefore = setup;
+    Guarded<HandshakeRecord> handshake;
+    std::memset(&handshake, 0x5A, sizeof handshake);
+    handshake.record.exportPhase = nullptr;
+    handshake.record.initPhase = nullptr;
+    handshake.record.unloadPhase = nullptr;
+    handshake.record.pluginName = 0;
+    const Guarded<HandshakeRecord> handshakeBefore = handshake;
 
-    bool loaded = false;
-    if (main.setup != nullptr) {
-        Guarded<SetupRecord> setup;
-        std::memset(&setup, 0xA5, sizeof setup);
-        setup.record = module->setupRecord();
-        setup.record.handshake = nullptr;
-        const Guarded<SetupRecord> setupBefore = setup;
-        std::optional<Bool16> setupResult = module->callSetup(kHandshakeVersion, &setup.record);
-        transcript << "set-up " << (setupResult ? std::to_string(*setupResult) : "escaped") << "\n";
-        step("set-up", setupResult);
-        const std::string outside =
-            WrittenOutside(reinterpret_cast<const unsigned char*>(&setupBefore),
-                                        reinterpret_cast<const unsigned char*>(&setup), sizeof setup,
-                                        {{offsetof(SetupRecord, handshake), sizeof(HostCallback)}});
-        if (!outside.empty()) verdict.fail("set-up wrote bytes " + outside + " of its record, outside the handshake field");
-        if (strict && (!setupResult || *setupResult != 1)) verdict.fail("set-up refused a viewer that offers every table");
-        if (setupResult && *setupResult == 1) {
-            if (setup.record.handshake == nullptr) {
-                verdict.fail("set-up succeeded without handing over a handshake procedure");
-            } else if (host.wrapperOf(setup.record.handshake) != module->extension()) {
-                verdict.fail("the handshake procedure reached the viewer without being wrapped for its extension");
+    orvhost::LoadSequence load(module, &setup.record, &handshake.record);
+    bool loaded = false;  // the handshake registered the phases
+    while (std::optional<orvhost::LoadStepReport> report = load.next()) {
+        const std::optional<Bool16>& result = report->result;
+        const std::string answer = result ? std::to_string(*result) : "escaped";
+        switch (report->step) {
+        case orvhost::LoadStep::kMain: {
+            const orvhost::PluginModule::MainResult& main = load.main();
+            transcript << "PlugInMain " << main.finished << " " << main.result << " " << Hex(main.agreed) << "\n";
+            if (!main.finished) verdict.fail("a failure escaped PlugInMain");
+            if (main.finished && (main.result != 1 || main.agreed != kHandshakeVersion || main.setup == nullptr)) {
+                verdict.fail("PlugInMain gave result " + std::to_string(main.result) + ", version " +
+                             Hex(main.agreed) + (main.setup == nullptr ? ", no set-up procedure" : ""));
             }
+            break;
         }
-        if (setupResult && *setupResult == 1 && setup.record.handshake != nullptr) {
-            Guarded<HandshakeRecord> handshake;
-            std::memset(&handshake, 0x5A, sizeof handshake);
-            handshake.record.exportPhase = nullptr;
-            handshake.record.initPhase = nullptr;
-            handshake.record.unloadPhase = nullptr;
-            handshake.record.pluginName = 0;
-            const Guarded<HandshakeRecord> handshakeBefore = handshake;
-            std::optional<Bool16> shook = module->callHandshake(kHandshakeVersion, &handshake.record);
-            transcript << "handshake " << (shook ? std::to_string(*shook) : "escaped") << "\n";
-            step("handshake", shook);
+        case orvhost::LoadStep::kSetup: {
+            transcript << "set-up " << answer << "\n";
+            step("set-up", result);
+            const std::string outside =
+                WrittenOutside(reinterpret_cast<const unsigned char*>(&setupBefore),
+                               reinterpret_cast<const unsigned char*>(&setup), sizeof setup,
+                               {{offsetof(SetupRecord, handshake), sizeof(HostCallback)}});
+            if (!outside.empty()) {
+                verdict.fail("set-up wrote bytes " + outside + " of its record, outside the handshake field");
+            }
+            if (strict && (!result || *result != 1)) verdict.fail("set-up refused a viewer that offers every table");
+            if (result && *result != 0 && setup.record.handshake == nullptr) {
+                verdict.fail("set-up succeeded without handing over a handshake procedure");
+            }
+            break;
+        }
+        case orvhost::LoadStep::kHandshake: {
+            transcript << "handshake " << answer << "\n";
+            step("handshake", result);
             const std::string written = WrittenOutside(
                 reinterpret_cast<const unsigned char*>(&handshakeBefore),
                 reinterpret_cast<const unsigned char*>(&handshake), sizeof handshake,
@@ -199,31 +209,24 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
             if (!written.empty()) {
                 verdict.fail("the handshake wrote bytes " + written + " of its record, which are the viewer's");
             }
-            if (strict && (!shook || *shook != 1)) verdict.fail("the handshake failed");
-            if (shook && *shook == 1) {
-                loaded = true;
-                const HandshakeRecord& record = handshake.record;
-                std::optional<std::string> name = host.atomText(record.pluginName);
+            if (strict && (!result || *result != 1)) verdict.fail("the handshake failed");
+            if (result && *result != 0) {
+                std::optional<std::string> name = host.atomText(handshake.record.pluginName);
                 transcript << "name " << (name ? *name : "none") << "\n";
                 if (!name) verdict.fail("the handshake named the plug-in with no atom");
-                if (record.exportPhase == nullptr || record.initPhase == nullptr || record.unloadPhase == nullptr) {
-                    verdict.fail("the handshake left a phase procedure unset");
-                    loaded = false;
-                }
+                if (!report->stop.empty()) verdict.fail(report->stop);
             }
+            loaded = report->stop.empty();
+            break;
         }
-    }
-
-    if (loaded) {
-        std::optional<Bool16> exported = module->exportPhase();
-        transcript << "export " << (exported ? std::to_string(*exported) : "escaped") << "\n";
-        step("export", exported);
-        if (strict && (!exported || *exported != 1)) verdict.fail("the export phase failed");
-        if (exported && *exported == 1) {
-            std::optional<Bool16> initialized = module->initPhase();
-            transcript << "initialization " << (initialized ? std::to_string(*initialized) : "escaped") << "\n";
-            step("initialization", initialized);
-            if (strict && (!initialized || *initialized != 1)) verdict.fail("the initialization phase failed");
+        case orvhost::LoadStep::kExport:
+        case orvhost::LoadStep::kInitialization:
+            transcript << orvhost::LoadStepName(report->step) << " " << answer << "\n";
+            step(orvhost::LoadStepName(report->step), result);
+            if (strict && (!result || *result != 1)) {
+                verdict.fail(std::string("the ") + orvhost::LoadStepName(report->step) + " phase failed");
+            }
+            break;
         }
     }
     // Start-up is over: the unload runs in an ordinary viewer again.

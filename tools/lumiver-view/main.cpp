@@ -33,12 +33,14 @@
 #include "words.h"
 #include "src/resources/lumiver_resources.h"
 #include "host/host.h"
+#include "host/loader/load_sequence.h"
 #include "host/model/documents.h"
 #include "host/model/events.h"
 #include "host/model/open_params.h"
 #include "host/model/toolbar.h"
 #include "host/model/views.h"
 #include "host/open_document.h"
+#include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
 namespace {
 
@@ -176,12 +178,44 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
     std::printf("document opened with \"xml\": handler result %s, page %d shown, blocks held for its "
                 "highlighting: %zu\n",
                 Answer(opened.result), host.views().pageView(opened.view).page(), held);
-    for (const char* name : {"OrvaKIV:Prev", "OrvaKIV:Next"}) {
+    for (const char* name : {LUMIVER_BUTTON_PREV_NAME, LUMIVER_BUTTON_NEXT_NAME}) {
         if (const orvhost::ToolButtonRecord* button = host.toolbar().onToolbar(name)) {
             std::printf("  button \"%s\": %s\n", name, button->isEnabled ? "enabled" : "disabled");
         }
     }
     return held;
+}
+
+void PrintTableRequests(orvhost::Host& host) {
+    std::puts("tables asked for, in order:");
+    for (const orvhost::TableRequest& r : host.tableRequests()) {
+        if (r.granted) {
+            std::printf("  %-15s 0x%08x  bound, table of version 0x%08x\n", r.name.c_str(), r.version,
+                        r.servedAt);
+        } else {
+            std::printf("  %-15s 0x%08x  refused\n", r.name.c_str(), r.version);
+        }
+    }
+    for (const std::string& line : host.debuggerOutput()) std::printf("debugger: %s", line.c_str());
+}
+
+void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module, const std::optional<Bool16>& shook,
+                    const HandshakeRecord& handshake) {
+    std::optional<std::string> name = host.atomText(handshake.pluginName);
+    std::printf("handshake: result %s, name \"%s\"\n", Answer(shook), name ? name->c_str() : "");
+    const struct {
+        const char* label;
+        HostCallback proc;
+    } phases[] = {{"export", handshake.exportPhase},
+                  {"initialization", handshake.initPhase},
+                  {"unload", handshake.unloadPhase}};
+    for (const auto& phase : phases) {
+        std::optional<ExtensionId> wrapper = host.wrapperOf(phase.proc);
+        std::printf("phase registered: %-14s %s\n", phase.label,
+                    phase.proc == nullptr ? "no"
+                    : wrapper == module.extension() ? "yes, wrapped for its extension"
+                                                    : "yes, but not wrapped");
+    }
 }
 
 // lumiver-view load MODULE: the load-time report; addresses only when
@@ -200,62 +234,39 @@ int LoadReport(const std::string& path, bool verbose) {
     }
     std::printf("module: %s\n", path.c_str());
 
-    orvhost::PluginModule::MainResult main = module->callMain();
-    std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %u\n", kHandshakeVersion,
-                main.agreed, main.result);
-    if (!main.finished || main.setup == nullptr) {
-        std::puts("set-up: not handed over");
-        return lumiver_view::kExitFault;
-    }
-
-    SetupRecord record = module->setupRecord();
-    std::optional<Bool16> setup = module->callSetup(kHandshakeVersion, &record);
-    std::printf("set-up: result %s\n", Answer(setup));
-    std::puts("tables asked for, in order:");
-    for (const orvhost::TableRequest& r : host.tableRequests()) {
-        if (r.granted) {
-            std::printf("  %-15s 0x%08x  bound, table of version 0x%08x\n", r.name.c_str(), r.version,
-                        r.servedAt);
-        } else {
-            std::printf("  %-15s 0x%08x  refused\n", r.name.c_str(), r.version);
+    // Each step of the load as the viewer runs it, with what it did; what the
+    // phases registered is told by what the viewer holds before and after.
+    orvhost::LoadSequence load(module);
+    Registered before{};
+    bool phasesReached = false;
+    while (std::optional<orvhost::LoadStepReport> step = load.next()) {
+        switch (step->step) {
+        case orvhost::LoadStep::kMain:
+            std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %s\n", kHandshakeVersion,
+                        load.main().agreed, Answer(step->result));
+            break;
+        case orvhost::LoadStep::kSetup:
+            std::printf("set-up: result %s\n", Answer(step->result));
+            PrintTableRequests(host);
+            break;
+        case orvhost::LoadStep::kHandshake:
+            PrintHandshake(host, *module, step->result, load.handshakeRecord());
+            phasesReached = step->stop.empty();
+            before = Snapshot(host);
+            break;
+        case orvhost::LoadStep::kExport:
+        case orvhost::LoadStep::kInitialization: {
+            std::printf("%s phase: result %s\n", orvhost::LoadStepName(step->step), Answer(step->result));
+            const Registered after = Snapshot(host);
+            PrintRegistered(host, before, after);
+            before = after;
+            break;
         }
+        }
+        if (!step->stop.empty()) std::printf("load ended: %s\n", step->stop.c_str());
     }
-    for (const std::string& line : host.debuggerOutput()) std::printf("debugger: %s", line.c_str());
-    if (!setup || *setup == 0) return lumiver_view::kExitFault;
-
-    HandshakeRecord handshake{};
-    std::optional<Bool16> shook = module->callHandshake(kHandshakeVersion, &handshake);
-    std::optional<std::string> name = host.atomText(handshake.pluginName);
-    std::printf("handshake: result %s, name \"%s\"\n", Answer(shook), name ? name->c_str() : "");
-    const struct {
-        const char* label;
-        HostCallback proc;
-    } phases[] = {{"export", handshake.exportPhase},
-                  {"initialization", handshake.initPhase},
-                  {"unload", handshake.unloadPhase}};
-    for (const auto& phase : phases) {
-        std::optional<ExtensionId> wrapper = host.wrapperOf(phase.proc);
-        std::printf("phase registered: %-14s %s\n", phase.label,
-                    phase.proc == nullptr ? "no"
-                    : wrapper == module->extension() ? "yes, wrapped for its extension"
-                                                     : "yes, but not wrapped");
-    }
-    if (!shook || *shook == 0) return lumiver_view::kExitFault;
-
-    const Registered loaded = Snapshot(host);
-    std::optional<Bool16> exported = module->exportPhase();
-    std::printf("export phase: result %s\n", Answer(exported));
-    const Registered afterExport = Snapshot(host);
-    PrintRegistered(host, loaded, afterExport);
-    std::optional<Bool16> initialized;
-    if (exported == kTrue) {
-        initialized = module->initPhase();
-        std::printf("initialization phase: result %s\n", Answer(initialized));
-        PrintRegistered(host, afterExport, Snapshot(host));
-    } else {
-        std::puts("initialization phase: not run, the export phase did not answer 1");
-    }
-    const std::size_t kept = initialized.has_value() ? OpenSampleDocument(host) : 0;
+    if (!phasesReached) return lumiver_view::kExitFault;
+    const std::size_t kept = load.startedUp() ? OpenSampleDocument(host) : 0;
 
     const Registered beforeUnload = Snapshot(host);
     std::printf("unload phase: result %s\n", Answer(module->unloadPhase()));
@@ -268,7 +279,8 @@ int LoadReport(const std::string& path, bool verbose) {
                 host.liveBlocks(), host.liveBlocks() - leaked, leaked, host.escapedFailures().size(),
                 host.violations().size());
     for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
-    return lumiver_view::kExitDone;
+    // A module that did not start up is at fault, however far it got.
+    return load.startedUp() ? lumiver_view::kExitDone : lumiver_view::kExitFault;
 }
 
 }  // namespace

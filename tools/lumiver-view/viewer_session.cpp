@@ -1,6 +1,7 @@
 #include "viewer_session.h"
 
 #include "host/entries/entries.h"
+#include "host/loader/load_sequence.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
 #include "host/model/toolbar.h"
@@ -8,6 +9,7 @@
 #include "host/open_document.h"
 #include "lumiver/service.h"
 #include "module_file.h"
+#include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
 namespace lumiver_view {
 namespace {
@@ -48,10 +50,10 @@ bool ViewerSession::load(const std::string& modulePath, std::string* error) {
         *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host_.loadError());
         return false;
     }
-    const bool started = module_->load() && module_->exportPhase().value_or(0) != 0 &&
-                         module_->initPhase().value_or(0) != 0;
-    if (!started) *error = modulePath + ": the module did not get through its load and start-up";
-    return started;
+    orvhost::LoadSequence load(module_);
+    if (load.run()) return true;
+    *error = modulePath + ": the module did not start: " + load.stopReason();
+    return false;
 }
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
@@ -176,7 +178,8 @@ void ViewerSession::noteScreen() {
 bool ViewerSession::press(const std::string& button, bool shift) {
     // The viewer lets a user press only an enabled button; the press is
     // followed by the viewer's event handling and a refresh of the toolbar.
-    const bool pressed = host_.pressButton(button == "prev" ? "OrvaKIV:Prev" : "OrvaKIV:Next", shift ? 1u : 0u);
+    const bool pressed = host_.pressButton(button == "prev" ? LUMIVER_BUTTON_PREV_NAME : LUMIVER_BUTTON_NEXT_NAME,
+                                            shift ? 1u : 0u);
     host_.handleEvents();
     noteScreen();
     return pressed;
@@ -200,8 +203,8 @@ ReportStep ViewerSession::now() {
     if (const orvhost::PageViewRecord* shown = pageView()) step.pageShown = shown->page();
     // The buttons as the viewer shows them after asking their procedures.
     host_.toolbar().refresh();
-    const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar("OrvaKIV:Prev");
-    const orvhost::ToolButtonRecord* next = host_.toolbar().onToolbar("OrvaKIV:Next");
+    const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar(LUMIVER_BUTTON_PREV_NAME);
+    const orvhost::ToolButtonRecord* next = host_.toolbar().onToolbar(LUMIVER_BUTTON_NEXT_NAME);
     step.buttons.prev = prev != nullptr && prev->isEnabled && prev->conditionMet;
     step.buttons.next = next != nullptr && next->isEnabled && next->conditionMet;
     return step;

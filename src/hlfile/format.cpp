@@ -1,0 +1,412 @@
+// Reading the highlight file's format: the words of the working copy, the
+// tags and their attributes, the marks a name leaves waiting for its value,
+// and the hit list they make. What the reading settles (units, colour,
+// scrolling, version) is left in the reading's record for the end
+// (reader.cpp) to act on.
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "boundary/ascii.h"
+#include "hits/highlight_list.h"
+#include "hlfile/char_classes.h"
+#include "hlfile/reading.h"
+#include "hlfile/text.h"
+#include "hlfile/tokenizer.h"
+
+namespace lumiver {
+
+namespace {
+
+// ---- Words ---------------------------------------------------------------------
+
+// AsciiLower of every byte, looked up rather than decided for each byte of
+// each keyword test.
+constexpr std::array<unsigned char, 256> BuildLowerCase() {
+    std::array<unsigned char, 256> lower{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        lower[byte] = static_cast<unsigned char>(AsciiLower(static_cast<char>(byte)));
+    }
+    return lower;
+}
+constexpr std::array<unsigned char, 256> kLowerCase = BuildLowerCase();
+
+// A word or piece: NUL-terminated, changeable in place until the next word
+// is taken; text is null once the text is used up.
+struct Word {
+    char* text;
+    std::size_t length;
+};
+
+// The first ">" of the length bytes at text that a "<" follows, or null.
+// Words are short: a plain look at each byte is quicker than a call.
+char* FindJoinedTags(char* text, std::size_t length) {
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (text[i] == '>' && text[i + 1] == '<') return text + i;
+    }
+    return nullptr;
+}
+
+// Inlined into the reader's three loops, whatever the compiler would judge:
+// it runs for every word, and the call costs about what its own work does.
+[[gnu::always_inline]] inline Word NextWord(WordSource* source) {
+    char* word = source->nextPiece;
+    if (word != nullptr) {
+        *word = '<';
+        source->nextPiece = nullptr;
+    } else {
+        std::int32_t length = 0;
+        word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, &length);
+        if (word == nullptr) return {nullptr, 0};
+        source->wordEnd = word + length;
+    }
+    if (char* split = FindJoinedTags(word, static_cast<std::size_t>(source->wordEnd - word))) {
+        source->nextPiece = split + 1;
+        *source->nextPiece = '\0';
+        return {word, static_cast<std::size_t>(source->nextPiece - word)};
+    }
+    return {word, static_cast<std::size_t>(source->wordEnd - word)};
+}
+
+// Whether the length bytes of word are keyword, apart from the case of the
+// ASCII letters: what TextCompareNoCase finds equal, decided by the lengths
+// for nearly every word.
+bool Is(const char* word, std::size_t length, std::string_view keyword) {
+    if (length != keyword.size()) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (kLowerCase[static_cast<unsigned char>(word[i])] !=
+            kLowerCase[static_cast<unsigned char>(keyword[i])]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Is(Word word, std::string_view keyword) { return Is(word.text, word.length, keyword); }
+
+// What a word outside a tag is to the reader.
+enum class Keyword { kNone, kHeader, kBodyTag, kSectionOpen, kSectionClose, kHitTag, kBodyEnd, kFileEnd };
+
+struct KeywordText {
+    std::string_view text;
+    Keyword keyword;
+};
+
+// Every keyword, apart from the case of its letters; no two are alike, so
+// the order only decides how soon a word is found: the hit tags, of which a
+// file holds the most, come first.
+constexpr KeywordText kKeywords[] = {
+    {"<loc", Keyword::kHitTag},
+    {"<location", Keyword::kHitTag},
+    {"<loc>", Keyword::kHitTag},
+    {"<location>", Keyword::kHitTag},
+    {"<XML>", Keyword::kHeader},
+    {"<?XML", Keyword::kHeader},
+    {"<Body>", Keyword::kBodyTag},
+    {"<Body", Keyword::kBodyTag},
+    {"<highlights>", Keyword::kSectionOpen},
+    {"<highlight>", Keyword::kSectionOpen},
+    {"</highlights>", Keyword::kSectionClose},
+    {"</highlight>", Keyword::kSectionClose},
+    {"</Body>", Keyword::kBodyEnd},
+    {"</XML>", Keyword::kFileEnd},
+};
+
+// Which keyword a word is. Keywords all start with "<": any other word is
+// told at its first byte, and most of the rest by their lengths.
+Keyword KeywordOf(Word word) {
+    if (word.text[0] != '<') return Keyword::kNone;
+    for (const KeywordText& keyword : kKeywords) {
+        if (Is(word, keyword.text)) return keyword.keyword;
+    }
+    return Keyword::kNone;
+}
+
+// ---- Tags and marks -------------------------------------------------------------
+
+constexpr std::int32_t kNoPage = -1;
+// A position or length that does not fit its 16-bit field adds no hit: cut to
+// its low 16 bits it would highlight other text. 65535 is no position.
+constexpr std::int32_t kLastPosition = 65534;
+constexpr std::int32_t kLastLength = 65535;
+
+// The text of from, at most `most` bytes of it, into to, NUL-terminated.
+void CopyTextCut(char* to, const char* from, std::size_t most) {
+    std::size_t n = 0;
+    while (n < most && from[n] != '\0') ++n;
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+void TakeBodyWord(FileReading* r, Word word) {
+    if (Is(word, "Units")) {
+        r->unitsMark = true;
+    } else if (r->unitsMark) {
+        CopyTextCut(r->unitsText, word.text, kUnitsTextLength);
+        r->unitsMark = false;
+    } else if (Is(word, "color")) {
+        r->colorMark = true;
+    } else if (r->colorMark) {
+        const char* digits = word.text[0] == '#' ? word.text + 1 : word.text;
+        r->colorValid = ColorParseHex(digits, &r->red, &r->green, &r->blue) != 0;
+        r->colorMark = false;
+    } else if (Is(word, "mode")) {
+        r->modeMark = true;
+    } else if (r->modeMark) {
+        if (Is(word, "active")) r->scroll = true;
+        r->modeMark = false;
+    } else if (Is(word, "version")) {
+        r->versionMark = true;
+    } else if (r->versionMark) {
+        CopyTextCut(r->versionText, word.text, kVersionTextLength);
+        r->versionMark = false;
+    }
+}
+
+void TakeHitWord(FileReading* r, Word word) {
+    if (Is(word, "page") || Is(word, "pg")) {
+        r->pageMark = true;
+    } else if (r->pageMark) {
+        r->hitPage = DecimalValue(word.text);
+        r->pageMark = false;
+    } else if (Is(word, "position") || Is(word, "pos")) {
+        r->positionMark = true;
+    } else if (r->positionMark) {
+        r->hitPosition = DecimalValue(word.text);
+        r->positionMark = false;
+    } else if (Is(word, "length") || Is(word, "len")) {
+        r->lengthMark = true;
+    } else if (r->lengthMark) {
+        r->hitLength = DecimalValue(word.text);
+        r->lengthMark = false;
+    }
+}
+
+// The words of a tag after its own word, up to and including the first that
+// ends in ">" (that ">" cut off), or to the end of the text. A tag word that
+// ends in ">" has no attributes. A tag end that is only ">" or "/>" is no
+// word of the tag: a name still waiting for its value keeps waiting, instead
+// of taking the bracket as its value (a position of 0, say).
+template <void (*Take)(FileReading*, Word)>
+void ReadTag(FileReading* r, Word tagWord) {
+    bool closed = tagWord.text[tagWord.length - 1] == '>';
+    while (!closed) {
+        Word word = NextWord(&r->words);
+        if (word.text == nullptr) return;
+        if (word.text[word.length - 1] == '>') {
+            closed = true;
+            word.text[--word.length] = '\0';
+            if (word.length == 0 || (word.length == 1 && word.text[0] == '/')) return;
+        }
+        Take(r, word);
+    }
+}
+
+// A word character that goes on a word of a plain tag: not the ">" that may
+// end the tag.
+constexpr bool ContinuesPlainWord(std::int32_t c) {
+    return (kCharClasses[static_cast<std::size_t>(c)] & (ClassWord | ClassTagEnd)) == ClassWord;
+}
+
+// The hit's three values, as a plain tag's names pick them.
+enum HitValue { kHitPage, kHitPosition, kHitLength, kNoHitValue };
+
+// The length bytes at text as a number, the first byte lowest, each ASCII
+// letter in lower case; other bytes change too, so a match tells letters
+// only: every attribute name is letters alone.
+template <std::size_t Length>
+std::uint64_t LowerCaseBytes(const char* text) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, Length);
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020u >> (64 - 8 * Length);
+    return bytes | kCaseBits;
+}
+
+template <std::size_t Length>
+constexpr std::uint64_t NameBytes(const char (&name)[Length + 1]) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = Length; i-- > 0;) bytes = bytes << 8 | static_cast<unsigned char>(name[i]);
+    return bytes;
+}
+
+// Which of the hit's values an attribute name stands for. A name matches
+// whatever the case of its letters, as the word-by-word reading has it; the
+// word holds word characters alone, and of those only the letters match a
+// name's letters apart from case.
+HitValue HitValueNamed(const char* word, std::size_t length) {
+    switch (length) {
+    case 2: return LowerCaseBytes<2>(word) == NameBytes<2>("pg") ? kHitPage : kNoHitValue;
+    case 3: {
+        const std::uint64_t bytes = LowerCaseBytes<3>(word);
+        if (bytes == NameBytes<3>("pos")) return kHitPosition;
+        return bytes == NameBytes<3>("len") ? kHitLength : kNoHitValue;
+    }
+    case 4: return LowerCaseBytes<4>(word) == NameBytes<4>("page") ? kHitPage : kNoHitValue;
+    case 6: return LowerCaseBytes<6>(word) == NameBytes<6>("length") ? kHitLength : kNoHitValue;
+    case 8: return LowerCaseBytes<8>(word) == NameBytes<8>("position") ? kHitPosition : kNoHitValue;
+    default: return kNoHitValue;
+    }
+}
+
+// The rest of a hit tag written the plain way search engines write it
+// (` pg="3" pos="120" len="2"/>`), read in one pass over its bytes instead
+// of word by word: every attribute name is followed by its value, digits
+// alone, and the tag ends with a ">" or "/>" standing alone. What it gives
+// is what the word-by-word reading gives for such a tag: the same values,
+// the same marks (none left waiting) and the words source where that
+// reading leaves it, except that no NUL is written into the text, which no
+// later word reads.
+//
+// Anything else is left to the word-by-word reading: a mark left waiting
+// by an earlier tag, a name whose value is not digits or that the tag
+// ends before, a value of ten digits or more (it may need holding at the
+// end of the 32-bit range), a word with a ">" that is not a bare tag end
+// (tags written together among them), a sentence end, a quoted word, a
+// word of the longest length, the end of the text. Then nothing has been
+// changed and false is returned.
+bool ReadPlainHitTag(FileReading* r, Word tagWord) {
+    WordSource& source = r->words;
+    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
+        source.nextPiece != nullptr) {
+        return false;
+    }
+    // The character in hand, that ended the tag's own word, and the cursor
+    // just past it; none when white space is held back.
+    TokenizerLook look;
+    if (!TokenizerLookAhead(&source.tokenizer, source.cursor, &look)) return false;
+    // A tag word cut at the longest length goes on in the next word, which
+    // starts at the character in hand; the word-by-word reading sees to it.
+    if (IsWordChar(look.c)) return false;
+    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
+    HitValue waiting = kNoHitValue;            // the value the last name waits for
+    for (;;) {
+        TokenizerLookSkipSeparators(&look);
+        const std::int32_t c = look.c;
+        char* at = look.at;
+        const char* const word = at - 1;
+        if (waiting != kNoHitValue) {
+            // The value: digits up to the end of the word, nine at the most.
+            std::uint32_t value = static_cast<std::uint32_t>(c) - unsigned{'0'};
+            if (value > 9) return false;
+            for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
+                value = value * 10 + digit;
+            }
+            if (at - word > 9 || ContinuesPlainWord(static_cast<unsigned char>(*at)) || *at == '>') return false;
+            values[waiting] = static_cast<std::int32_t>(value);
+            waiting = kNoHitValue;
+        } else if (c == '>' || c == '/') {
+            // A bare tag end, which nothing of a word may follow.
+            if (c == '/' && *at++ != '>') return false;
+            if (IsWordChar(static_cast<unsigned char>(*at))) return false;
+            look.at = at;
+            break;
+        } else {
+            // A name, or a word the reading passes over. The scan is not
+            // held at the longest length: the NUL ends it, and a word that
+            // long is read again, once, word by word.
+            if (!IsWordChar(c) || c == '\'' || c == '(') return false;
+            while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
+            if (*at == '>' || at - word >= kTokenMaxLength - 1) return false;
+            waiting = HitValueNamed(word, static_cast<std::size_t>(at - word));
+        }
+        look.c = static_cast<unsigned char>(*at++);
+        look.at = at;
+        // The text's NUL ends the word and the tag before it is closed.
+        if (look.c == 0) return false;
+    }
+    TokenizerResumeAt(&source.tokenizer, &source.cursor, look.at);
+    r->hitPage = values[kHitPage];
+    r->hitPosition = values[kHitPosition];
+    r->hitLength = values[kHitLength];
+    return true;
+}
+
+// After a plain hit tag: the next word, when it is a hit tag's own word
+// ("<loc" or "<location", any case) standing after a plain run of
+// separators, taken as NextWord would take it (a NUL after it, the
+// character after it in hand), so that a run of plain hit tags is read
+// without a trip through the reader's loop for each. Anything else is left
+// untouched for the loop to read.
+bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
+    WordSource& source = r->words;
+    TokenizerLook look;
+    if (!TokenizerLookAhead(&source.tokenizer, source.cursor, &look)) return false;
+    TokenizerLookSkipSeparators(&look);
+    if (look.c != '<') return false;
+    char* const word = look.at - 1;
+    char* at = look.at;
+    while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
+    const std::size_t length = static_cast<std::size_t>(at - word);
+    // The scan stops before a ">", so of the hit tags' words only "<loc"
+    // and "<location" can be found here.
+    if (*at == '>' || *at == '\0' || KeywordOf({word, length}) != Keyword::kHitTag) return false;
+    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at);
+    source.wordEnd = at;
+    *tagWord = {word, length};
+    return true;
+}
+
+// Adds the hit of the tag just read, when its values make one.
+void AddHit(FileReading* r) {
+    if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
+        r->hitLength < 0 || r->hitLength > kLastLength) {
+        return;
+    }
+    // A hit that cannot be stored is missing from the list; reading goes on.
+    static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
+                                          static_cast<std::uint16_t>(r->hitPosition),
+                                          static_cast<std::uint16_t>(r->hitLength)));
+}
+
+// A hit tag, and the plain hit tags that follow it straight away.
+void ReadHitTag(FileReading* r, Word tagWord) {
+    for (;;) {
+        r->hitPage = kNoPage;
+        r->hitPosition = -1;
+        r->hitLength = 0;
+        const bool plain = ReadPlainHitTag(r, tagWord);
+        if (!plain) ReadTag<&TakeHitWord>(r, tagWord);
+        AddHit(r);
+        if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
+    }
+}
+
+}  // namespace
+
+bool ReadHighlightFormat(FileReading* r) {
+    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
+        const Keyword keyword = KeywordOf(word);
+        if (r->headerExpected) {
+            if (keyword != Keyword::kHeader) return false;
+            r->headerExpected = false;
+            continue;
+        }
+        switch (keyword) {
+        case Keyword::kBodyTag: ReadTag<&TakeBodyWord>(r, word); break;
+        case Keyword::kSectionOpen:
+            if (r->list == nullptr) {
+                r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
+                if (r->list == nullptr) return false;
+            }
+            r->inSection = true;
+            break;
+        case Keyword::kSectionClose:
+            if (r->list != nullptr) r->inSection = false;
+            break;
+        case Keyword::kHitTag:
+            if (r->list != nullptr && r->inSection) ReadHitTag(r, word);
+            break;
+        case Keyword::kBodyEnd:
+            // Before the first hit it is ignored.
+            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) return true;
+            break;
+        case Keyword::kFileEnd: return false;
+        case Keyword::kHeader:
+        case Keyword::kNone: break;
+        }
+    }
+    return false;
+}
+
+}  // namespace lumiver

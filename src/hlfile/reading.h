@@ -1,0 +1,72 @@
+// What the reader's two halves share: the record of one reading, which the
+// format half (format.cpp: words, tags, marks, the hit list) fills and the
+// end (reader.cpp: units, colour, the word finder, showing) acts on. Private
+// to the reader; the rest of the plug-in sees hlfile/reader.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "boundary/viewer.h"
+#include "hits/highlight_list.h"
+#include "hlfile/tokenizer.h"
+
+namespace lumiver {
+
+// The words of the working copy, one after another, where they stand in it.
+// A word in which a ">" is followed by a "<" is handed out in pieces split
+// between the two, so that tags written together ("<XML><Body", "/></loc>",
+// "</Body></XML>") are read as the separate words they are.
+struct WordSource {
+    TokenizerState tokenizer;
+    char* cursor;
+    // The rest of the last word, not handed out yet: its first byte, a "<",
+    // stands overwritten by the NUL that ends the piece before it. Null when
+    // the last word is used up.
+    char* nextPiece;
+    // The end of the last word, where its NUL stands.
+    char* wordEnd;
+};
+
+// How much of a "Units" and a "version" value counts.
+inline constexpr std::size_t kUnitsTextLength = 14;
+inline constexpr std::size_t kVersionTextLength = 9;
+
+// Everything one call of the reader works with. It lives in the caller's
+// frame, so that what the guarded reading changes is still there, and can be
+// freed, after a failure jumps out of it.
+struct FileReading {
+    DocView view;
+    const char* text;
+    std::uint32_t length;
+
+    char* copy;  // the working copy, NUL-terminated
+    HighlightList* list;
+    Bool16 result;
+    WordSource words;
+
+    bool headerExpected;
+    bool inSection;
+    char unitsText[kUnitsTextLength + 1];
+    char versionText[kVersionTextLength + 1];
+    std::int16_t red, green, blue;
+    bool colorValid;
+    bool scroll;
+    // A name read that waits for its value; kept from one tag to the next of
+    // the same kind.
+    bool unitsMark, colorMark, modeMark, versionMark;
+    bool pageMark, positionMark, lengthMark;
+    std::int32_t hitPage, hitPosition, hitLength;  // the current hit tag's values
+    // The word finder made to test the file's version, until it is destroyed.
+    std::uint32_t finderVersion;
+    WordFinder finder;
+};
+
+// Reads the words of r's working copy, from r->words on, into r: the list,
+// the settings of the body tag. True when it stopped at a "</Body>" with
+// hits in the list, which the end then shows; false when it stopped at
+// "</XML>", at the end of the text, at a first word that is no header, or
+// when the list could not be made.
+bool ReadHighlightFormat(FileReading* r);
+
+}  // namespace lumiver
