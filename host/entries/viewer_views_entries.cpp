@@ -79,7 +79,7 @@ void ORVANNE_CALL entries::ViewerPageViewEndUpdate(PageView pageView) {
 }
 
 void ORVANNE_CALL entries::ViewerPageViewGetAperture(PageView pageView, DeviceRect* aperture) {
-    *aperture = PageViewOrRaise(pageView, "ViewerPageViewGetAperture", aperture).aperture();
+    *aperture = PageViewOrRaise(pageView, "ViewerPageViewGetAperture", aperture).readAperture();
 }
 
 void ORVANNE_CALL entries::ViewerPageViewGetPageToDeviceMatrix(PageView pageView,

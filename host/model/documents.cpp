@@ -125,6 +125,15 @@ PageRecord& OpenDocument::pageRecord(std::int32_t number) {
 Selection* OpenDocument::select(const PageRecord& page, Selection::Unit unit,
                                 const HitRange* ranges, std::uint32_t count,
                                 std::uint16_t version) {
+    Selection* selection = build(page, unit, ranges, count, version);
+    const bool words = unit == Selection::Unit::kWords;
+    built_.push_back({page.number, unit, words ? version : std::uint16_t{0}, selection});
+    return selection;
+}
+
+Selection* OpenDocument::build(const PageRecord& page, Selection::Unit unit,
+                               const HitRange* ranges, std::uint32_t count,
+                               std::uint16_t version) {
     const PageLayout& layout = source_->page(page.number);
     const bool words = unit == Selection::Unit::kWords;
     // Characters are counted across the words in reading order, so a

@@ -99,6 +99,16 @@ struct Selection {
     std::string text() const;
 };
 
+// One selection the model built on a document: the unit and word-finder
+// version it counted in, and what came of it (null when nothing of the page
+// was in the ranges, which the plug-in is handed as null).
+struct SelectionBuilt {
+    std::int32_t page = 0;
+    Selection::Unit unit = Selection::Unit::kWords;
+    std::uint16_t wordFinderVersion = 0;  // word selections only
+    const Selection* selection = nullptr;
+};
+
 // A page handle. One per page of an open document; acquiring counts up,
 // releasing counts down.
 struct PageRecord {
@@ -123,6 +133,8 @@ public:
     unsigned acquiredCount(std::int32_t number) const;
     unsigned acquiredPages() const;
     const std::vector<std::unique_ptr<Selection>>& selections() const { return selections_; }
+    // Every selection built, in order, those that came out empty included.
+    const std::vector<SelectionBuilt>& selectionsBuilt() const { return built_; }
 
     PageRecord& pageRecord(std::int32_t number);
     // The selection of the ranges clipped to the page, or null when nothing
@@ -131,8 +143,12 @@ public:
                       std::uint32_t count, std::uint16_t version);
 
 private:
+    Selection* build(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
+                     std::uint32_t count, std::uint16_t version);
+
     std::unique_ptr<DocumentSource> source_;
     std::set<std::uint16_t> versions_;
+    std::vector<SelectionBuilt> built_;
     std::map<std::int32_t, std::unique_ptr<PageRecord>> pages_;
     std::vector<std::unique_ptr<Selection>> selections_;
     // select()'s marks of the chosen words or characters, one byte each;

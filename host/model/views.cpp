@@ -79,6 +79,7 @@ void PageViewRecord::clearRecord() {
     invalidated_.clear();
     colorsSet_.clear();
     bracketsOpened_ = 0;
+    apertureReads_ = 0;
 }
 
 ErrorCode PageViewRecord::goToPage(std::int32_t number) {
@@ -173,8 +174,16 @@ DocView Views::open(Document document, bool withPageView) {
     }
     auto record = std::make_unique<DocViewRecord>(document, withPageView, context_);
     DocView handle = record->handle();
-    if (PageViewRecord* pageView = record->pageView()) pageViews_[pageView->handle()] = pageView;
+    PageViewRecord* pageView = record->pageView();
     views_[handle] = std::move(record);
+    if (pageView != nullptr) {
+        pageViews_[pageView->handle()] = pageView;
+        // A new view draws its first page, as the viewer draws a document it
+        // has just opened: its page-view procedures run when the viewer
+        // next handles its events (after an open parameter's handler has
+        // returned, when it was opened with one).
+        context_.events.pageViewChanged(pageView->handle());
+    }
     active_ = handle;
     return handle;
 }

@@ -55,6 +55,14 @@ public:
 
     std::int32_t page() const { return page_; }
     const DeviceRect& aperture() const { return aperture_; }
+    // The aperture as a plug-in reads it (ViewerPageViewGetAperture),
+    // counted: reading it is the first step of scrolling a selection into
+    // view.
+    const DeviceRect& readAperture() {
+        ++apertureReads_;
+        return aperture_;
+    }
+    unsigned apertureReads() const { return apertureReads_; }
     Fixed zoom() const { return zoom_; }
     // The device point where the page's top left corner lies.
     std::pair<std::int32_t, std::int32_t> origin() const { return {originX_, originY_}; }
@@ -108,6 +116,7 @@ private:
     ViewerColor color_ = kDefaultPageViewColor;
     int updateDepth_ = 0;
     unsigned bracketsOpened_ = 0;
+    unsigned apertureReads_ = 0;
     std::vector<std::int32_t> pagesShown_;
     std::vector<std::pair<std::int16_t, std::int16_t>> scrolls_;
     std::vector<DrawnSelection> drawn_;
@@ -134,7 +143,9 @@ public:
     Views(const Views&) = delete;
     Views& operator=(const Views&) = delete;
 
-    // A view of an open document, showing its first page.
+    // A view of an open document, showing its first page; its page view
+    // waits for the viewer's next handling of events, as a page view that
+    // came to show a page does.
     DocView open(Document document, bool withPageView = true);
     void close(DocView view);
 

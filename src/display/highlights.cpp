@@ -165,6 +165,30 @@ void DiscardState(DocView view, PageView pageView, HighlightState* old, Atom kiv
     StateRegistryRemove(view, kiv, kiv);
 }
 
+// Until the view has no state: a release procedure may have shown another
+// list on it, which goes the same way.
+void DiscardStates(DocView view, PageView pageView, Atom kiv) {
+    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
+}
+
+// Showing the view's own list again: the discard frees that list, so it is
+// copied first, and the copy is held while viewer calls and the client's
+// release procedure run. It is made inside the frame, so that a failure
+// raised anywhere from the frame's push on finds it in the record.
+struct OwnListWork {
+    DocView view;
+    PageView pageView;
+    Atom kiv;
+    const HighlightList* list;
+    HighlightList* copy;
+};
+
+void CopyThenDiscardWork(void* context) {
+    auto* work = static_cast<OwnListWork*>(context);
+    work->copy = HighlightListCopy(work->list);
+    DiscardStates(work->view, work->pageView, work->kiv);
+}
+
 }  // namespace
 
 TextSelection HighlightsBuildSelection(DocView view, const HighlightState* state) {
@@ -239,16 +263,22 @@ Bool16 HighlightsSet(DocView view, const HighlightList* list, std::uint32_t unit
     HighlightState fresh;
     std::memset(&fresh, 0, sizeof fresh);
     // A client may show the view's own list again (the one
-    // HighlightStateGetList gives): the discard below frees it, so it is
-    // copied first. Any other list is copied once the old state is gone.
+    // HighlightStateGetList gives): the discard frees it, so it is copied
+    // first, and a failure raised while the old state is discarded frees
+    // the copy before it passes on to the caller. Any other list is copied
+    // once the old state is gone.
     const HighlightState* current = HighlightStateLookup(view);
-    const bool ownList = current != nullptr && current->hitList == list;
-    if (ownList) fresh.hitList = HighlightListCopy(list);
-    // Until the view has no state: a release procedure may have shown
-    // another list on it, which goes the same way.
-    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
-
-    if (!ownList) fresh.hitList = HighlightListCopy(list);
+    if (current != nullptr && current->hitList == list) {
+        OwnListWork work{view, pageView, kiv, list, nullptr};
+        if (GuardedCall(&CopyThenDiscardWork, &work) == 0) {
+            if (work.copy != nullptr) HighlightListFree(work.copy);
+            KernelRaise(KernelGetErrorCode());
+        }
+        fresh.hitList = work.copy;
+    } else {
+        DiscardStates(view, pageView, kiv);
+        fresh.hitList = HighlightListCopy(list);
+    }
     // A state without a list must never be stored, and a list that no state
     // holds must not be left behind.
     if (fresh.hitList == nullptr) return kFalse;

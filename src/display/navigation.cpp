@@ -182,11 +182,17 @@ void ORVANNE_CALL HighlightsRemove(DocView view, HighlightList* list) {
 void ORVANNE_CALL PageShownHook(PageView pageView, void*) {
     DocView view = ViewerPageViewGetDocView(pageView);
     if (view == nullptr) return;
-    const HighlightList* list = HighlightStateGetList(view);
-    if (list == nullptr) return;
+    const HighlightState* state = HighlightStateLookup(view);
+    if (state == nullptr) return;
     std::uint32_t entry = 0;
-    if (HighlightListFindPage(list, ViewerPageViewGetPageNumber(pageView), &entry) == 0) return;
-    static_cast<void>(HighlightsGoToHit(view, entry, 0, kFalse));
+    if (HighlightListFindPage(state->hitList, ViewerPageViewGetPageNumber(pageView), &entry) == 0) return;
+    // The viewer reports a page again after every redraw of it, also the
+    // one that scrolling to a hit of it causes: the current entry's page
+    // keeps its position and has its current hits drawn, so that stepping
+    // by hit gets past a page's second hit. Any other page with hits
+    // becomes current at its first hit.
+    const std::uint16_t hit = state->currentEntry == entry ? state->currentHit : 0;
+    static_cast<void>(HighlightsGoToHit(view, entry, hit, kFalse));
 }
 
 void ORVANNE_CALL DocViewEventHook(DocView view, void*) {

@@ -52,7 +52,7 @@ protected:
         }
         orvhost::SyntheticDocument pages;
         for (int page = 0; page < 8; ++page) {
-            pages.pages.push_back(orvhost::NumberedWords(40, "p" + std::to_string(page) + "w"));
+            pages.pages.push_back(orvhost::NumberedWords(40, std::string("p") + std::to_string(page) + "w"));
         }
         pages.wordFinderVersions = {2, 3};
         document = host.documents().open(pages);

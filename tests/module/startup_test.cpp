@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(module->load());
         orvhost::SyntheticDocument pages;
         for (int page = 0; page < 8; ++page) {
-            pages.pages.push_back(orvhost::NumberedWords(30, "p" + std::to_string(page) + "w"));
+            pages.pages.push_back(orvhost::NumberedWords(30, std::string("p") + std::to_string(page) + "w"));
         }
         document = host.documents().open(pages);
     }

@@ -55,8 +55,10 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
         {{"--help"}, 0, ""},
         {{"--version"}, 0, ""},
         // find
-        {{"find", "paper.pdf", "search hits"}, 0, ""},
-        {{"find", "paper.pdf", "--", "-x"}, 0, ""},
+        // (find counts what it wrote on standard error.)
+        {{"find", "paper.pdf", "search hits"}, 0, "2 occurrences on 2 pages"},
+        {{"find", "paper.pdf", "--", "-x"}, 0, "1 occurrence on 1 page"},
+        {{"find", "paper.pdf", " "}, 2, "lumiver-view: find: the phrase has no words"},
         {{"find", "--help"}, 0, ""},
         {{"find"}, 2, "lumiver-view: find: document: missing \\(lumiver-view find --help\\)"},
         {{"find", "paper.pdf"}, 2, "lumiver-view: find: phrase: missing \\(lumiver-view find --help\\)"},
@@ -109,9 +111,11 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
             EXPECT_EQ(run.err, "");
         } else {
             EXPECT_TRUE(std::regex_match(FirstLine(run.err), std::regex(c.firstError))) << run.err;
-            // One line, and nothing on standard output.
+            // One line, and nothing on standard output when refused.
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-            EXPECT_EQ(run.out, "");
+            if (c.status != 0) {
+                EXPECT_EQ(run.out, "");
+            }
         }
     }
 }

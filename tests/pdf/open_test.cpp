@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
+#include "find_traps.h"
 #include "host/pdf/pdf_document.h"
-#include "host/pdf/phrase_search.h"
 #include "pdf_support.h"
 #include "picture_support.h"
 #include "raw_pdf.h"
@@ -29,16 +30,6 @@ const std::vector<std::string> kPages = {
     "More search hits: search\nhits again, and a last search.",
 };
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string WithoutSpaces(std::string text) {
-    std::erase(text, ' ');
-    return text;
-}
-
 json OpenJson(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"open"};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -49,52 +40,38 @@ json OpenJson(const std::vector<std::string>& arguments) {
     return json::parse(run.out, nullptr, false);
 }
 
+// The round trip a search engine's developer makes: find writes the
+// highlight file, and what the plug-in then shows, as the document model
+// selects it, is what each trap must find, in both units.
 TEST(OpenCommand, ShowsExactlyTheOccurrencesFindWrote) {
-    const std::string pdf = pdf_test::WriteTextPdf("three.pdf", kPages);
-    std::string error;
-    const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
-    ASSERT_NE(document, nullptr) << error;
-    const struct {
-        const char* phrase;
-        const char* units;
-        std::size_t occurrences;
-    } cases[] = {
-        {"documents.", "words", 1},  {"search hits", "words", 2}, {"search", "words", 3},
-        {"absent", "words", 0},      {"colour", "characters", 1}, {"search hits", "characters", 3},
-        {"hits", "characters", 4},   {"absent", "characters", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.phrase) + " in " + c.units);
-        const pdf_test::Run found = RunView({"find", pdf, c.phrase, "--units", c.units});
+    const std::string pdf = pdf_test::WriteTrapsPdf();
+    for (const pdf_test::Trap& trap : pdf_test::Traps()) {
+        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + " in " + trap.units);
+        std::vector<std::string> arguments = {"find", pdf, "--units", trap.units};
+        if (trap.substring) arguments.push_back("--substring");
+        arguments.push_back("--");
+        arguments.push_back(trap.phrase);
+        const pdf_test::Run found = RunView(arguments);
         ASSERT_EQ(found.status, 0) << found.err;
-        const std::string file = pdf_test::WriteFile("hits.xml", found.out);
-        const json report = OpenJson({pdf, file});
-        ASSERT_FALSE(report.is_discarded());
+        std::set<std::int32_t> pages;
+        for (const pdf_test::TrapHit& hit : trap.hits) pages.insert(hit.page);
+        EXPECT_EQ(found.err, std::to_string(trap.hits.size()) + (trap.hits.size() == 1 ? " occurrence" : " occurrences") +
+                                 " on " + std::to_string(pages.size()) + (pages.size() == 1 ? " page\n" : " pages\n"));
+        if (trap.hits.empty()) continue;
 
-        const bool words = std::string(c.units) == "words";
-        const std::vector<orvhost::PhraseHit> expected = orvhost::FindPhrase(
-            *document, c.phrase, words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters);
-        ASSERT_EQ(expected.size(), c.occurrences);
-        EXPECT_EQ(report["read"], c.occurrences > 0);
-        std::vector<orvhost::PhraseHit> shown;
+        const json report = OpenJson({pdf, pdf_test::WriteFile("hits.xml", found.out)});
+        ASSERT_FALSE(report.is_discarded());
+        EXPECT_EQ(report["read"], true);
+        EXPECT_EQ(report["units"], trap.units);
+        std::vector<std::string> shown;
         for (const json& page : report["pages"]) {
             for (const json& hit : page["hits"]) {
-                shown.push_back({page["page"].get<std::int32_t>(), hit["position"].get<std::uint32_t>(),
-                                 hit["length"].get<std::uint32_t>()});
-                const std::string text = hit["text"];
-                EXPECT_EQ(Lower(text), Lower(words ? c.phrase : WithoutSpaces(c.phrase)));
+                shown.push_back(std::to_string(page["page"].get<int>()) + ": " + hit["text"].get<std::string>());
             }
         }
-        ASSERT_EQ(shown.size(), expected.size());
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].page, expected[i].page) << i;
-            EXPECT_EQ(shown[i].position, expected[i].position) << i;
-            EXPECT_EQ(shown[i].length, expected[i].length) << i;
-        }
-        if (c.occurrences > 0) {
-            EXPECT_EQ(report["units"], c.units);
-            EXPECT_EQ(report["current"]["page"], expected.front().page);
-        }
+        std::vector<std::string> expected;
+        for (const pdf_test::TrapHit& hit : trap.hits) expected.push_back(std::to_string(hit.page) + ": " + hit.text);
+        EXPECT_EQ(shown, expected);
     }
 }
 
@@ -114,12 +91,12 @@ TEST(OpenCommand, ReportsColourScrollAndPositionAsThePluginKeepsThem) {
     EXPECT_EQ(report["question"], nullptr);
     ASSERT_EQ(report["pages"].size(), 2u);
     EXPECT_EQ(report["pages"][1]["hits"][1]["text"], "search hits");
-    EXPECT_EQ(report["start"]["current"], json({{"entry", 0}, {"hit", 0}, {"page", 0}}));
+    EXPECT_EQ(report["start"]["current"], json({{"entry", 0}, {"hit", 0}, {"hitCount", 1}, {"page", 0}}));
     EXPECT_EQ(report["start"]["buttons"], json({{"prev", false}, {"next", true}}));
     ASSERT_EQ(report["presses"].size(), 3u);
-    EXPECT_EQ(report["presses"][0]["current"], json({{"entry", 1}, {"hit", 0}, {"page", 2}}));
+    EXPECT_EQ(report["presses"][0]["current"], json({{"entry", 1}, {"hit", 0}, {"hitCount", 2}, {"page", 2}}));
     EXPECT_EQ(report["presses"][0]["pageShown"], 2);
-    EXPECT_EQ(report["presses"][2]["current"], json({{"entry", 0}, {"hit", 0}, {"page", 0}}));
+    EXPECT_EQ(report["presses"][2]["current"], json({{"entry", 0}, {"hit", 0}, {"hitCount", 1}, {"page", 0}}));
     EXPECT_EQ(report["current"], report["presses"][2]["current"]);
     // Next is disabled at the last page with hits.
     EXPECT_EQ(report["presses"][0]["pressed"], true);
@@ -140,6 +117,118 @@ TEST(OpenCommand, ReportsColourScrollAndPositionAsThePluginKeepsThem) {
     EXPECT_EQ(shifted["presses"][0]["pressed"], true);
     EXPECT_EQ(shifted["presses"][0]["shift"], true);
     EXPECT_EQ(shifted["current"], shifted["start"]["current"]);
+}
+
+// A page whose three hits ("mark") lie far enough apart that every step
+// between them scrolls, then a page with one.
+std::vector<std::string> MarkedPages() {
+    std::string page = "mark first";
+    for (int line = 1; line < 36; ++line) {
+        page += "\nline " + std::to_string(line);
+        if (line == 22) page += " mark";
+    }
+    page += " mark";
+    return {page, "mark on the next page"};
+}
+
+json Current(std::uint32_t entry, std::uint32_t hit, std::uint32_t hitCount, std::int32_t page) {
+    return {{"entry", entry}, {"hit", hit}, {"hitCount", hitCount}, {"page", page}};
+}
+
+TEST(OpenCommand, StepsHitByHitThroughAPageWhoseHitsNeedScrolling) {
+    const std::string pdf = pdf_test::WriteTextPdf("marked.pdf", MarkedPages());
+    const pdf_test::Run found = RunView({"find", pdf, "mark", "--units", "words"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    const std::string file = pdf_test::WriteFile("marks.xml", found.out);
+    const std::vector<std::string> presses = {"--press", "next", "--press", "next", "--press", "next",
+                                              "--press", "prev", "--press", "prev", "--press", "prev"};
+    std::vector<std::string> arguments = {pdf, file, "--step-mode", "hit"};
+    arguments.insert(arguments.end(), presses.begin(), presses.end());
+    const json report = OpenJson(arguments);
+    ASSERT_FALSE(report.is_discarded());
+    ASSERT_EQ(report["pages"].size(), 2u);
+    ASSERT_EQ(report["pages"][0]["hits"].size(), 3u);
+    EXPECT_EQ(report["start"]["current"], Current(0, 0, 3, 0));
+    const json expected[] = {Current(0, 1, 3, 0), Current(0, 2, 3, 0), Current(1, 0, 1, 1),
+                             Current(0, 2, 3, 0), Current(0, 1, 3, 0), Current(0, 0, 3, 0)};
+    ASSERT_EQ(report["presses"].size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(report["presses"][i]["pressed"], true) << i;
+        EXPECT_EQ(report["presses"][i]["current"], expected[i]) << i;
+    }
+
+    // By page, the plug-in's own start, Next goes to the next page at once.
+    const json byPage = OpenJson({pdf, file, "--press", "next"});
+    EXPECT_EQ(byPage["presses"][0]["current"], Current(1, 0, 1, 1));
+    EXPECT_EQ(OpenJson({pdf, file, "--step-mode", "page", "--press", "next"})["presses"], byPage["presses"]);
+
+    // The text report says which hit of how many is current.
+    const pdf_test::Run text = RunView({"open", pdf, file, "--step-mode", "hit", "--press", "next", "--press", "next"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("pressed next: showing page 0, current entry 0, hit 2 of 3 on page 0,"), std::string::npos)
+        << text.out;
+
+    const pdf_test::Run unknown = RunView({"open", pdf, file, "--step-mode", "word"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--step-mode"), std::string::npos) << unknown.err;
+}
+
+// A hit on a page the document does not have comes first: its selection
+// cannot be made, and the page the view shows when it opens is drawn with
+// its own hit all the same. The report says only what the plug-in used.
+TEST(OpenCommand, AHitOnAMissingPageHidesNothingAndIsReportedWithoutText) {
+    const std::string pdf = pdf_test::WriteTextPdf("three.pdf", kPages);
+    std::string error;
+    const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
+    ASSERT_NE(document, nullptr) << error;
+    const std::string file = pdf_test::WriteFile(
+        "missing.xml", "<XML>\n<Body Units=characters mode=active color=#0000FF>\n<highlights>\n"
+                       "<loc pg=99 pos=0 len=4 />\n<loc pg=0 pos=7 len=5 />\n</highlights>\n</Body>\n</XML>\n");
+    const std::string pictures = pdf_test::TestFolder() + "/missing";
+    const json report = OpenJson({pdf, file, "--png", pictures, "--dpi", "50"});
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["read"], true);
+    EXPECT_EQ(report["units"], "characters") << "from the selection drawn on page 0";
+    EXPECT_EQ(report["wordFinderVersion"], nullptr);
+    EXPECT_EQ(report["scroll"], nullptr) << "the first hits were never selected";
+    ASSERT_EQ(report["pages"].size(), 2u);
+    EXPECT_EQ(report["pages"][0]["page"], 99);
+    EXPECT_EQ(report["pages"][0]["hits"][0],
+              json({{"position", 0}, {"length", 4}, {"text", nullptr}, {"pageMissing", true}}));
+    EXPECT_EQ(report["pages"][1]["hits"][0], json({{"position", 7}, {"length", 5}, {"text", "shows"}}));
+    EXPECT_EQ(report["start"]["current"], Current(1, 0, 1, 0));
+    EXPECT_EQ(report["start"]["pageShown"], 0);
+
+    // Page 0 is drawn with its hit, "shows" (word 1), at the start.
+    ASSERT_EQ(report["pictures"].size(), 1u);
+    const pdf_test::Picture start = pdf_test::ReadPng(report["pictures"][0]);
+    const orvhost::PageLayout& page = document->page(0);
+    const double scale = 50 / 72.0 / kFixedOne;
+    const FixedRect& box = page.words[1].chars[2];
+    const pdf_test::Pixel inHit = start.at(static_cast<int>((box.x0 + box.x1) / 2 * scale),
+                                           static_cast<int>((page.height - (box.y0 + box.y1) / 2) * scale));
+    EXPECT_TRUE(pdf_test::Tinted(inHit));
+    EXPECT_GT(inHit.blue, inHit.red);
+
+    const pdf_test::Run text = RunView({"open", pdf, file});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* line : {"units: characters\n", "scroll to the first hits: not shown\n",
+                             "  position 0, length 4: (the document has no such page)\n",
+                             "  position 7, length 5: \"shows\"\n"}) {
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
+    }
+
+    // A file whose only hit is on a missing page: nothing was selected, so
+    // the unit is not known either.
+    const std::string only = pdf_test::WriteFile(
+        "only.xml", "<XML> <Body Units=characters> <highlights> <loc pg=99 pos=0 len=4 /> </highlights> </Body>");
+    const json none = OpenJson({pdf, only});
+    EXPECT_EQ(none["read"], true);
+    EXPECT_EQ(none["units"], nullptr);
+    EXPECT_EQ(none["scroll"], nullptr);
+    EXPECT_EQ(none["pages"][0]["hits"][0]["text"], nullptr);
+    const pdf_test::Run noneText = RunView({"open", pdf, only});
+    EXPECT_NE(noneText.out.find("units: not shown\n"), std::string::npos) << noneText.out;
 }
 
 TEST(OpenCommand, PutsTheViewersQuestionAndFollowsTheAnswer) {

@@ -81,11 +81,25 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
                const std::string& input, const std::string& in) {
     const std::string out = TestFolder() + "/run.out";
     const std::string err = TestFolder() + "/run.err";
-    std::string command = in.empty() ? "" : "cd " + Quoted(in) + " && ";
+    std::string command;
+    if (!in.empty()) {
+        command += "cd ";
+        command += Quoted(in);
+        command += " && ";
+    }
     command += Quoted(program);
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " <" + (input.empty() ? std::string("/dev/null") : Quoted(input));
-    command += " >" + Quoted(out) + " 2>" + Quoted(err);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about a literal added in front of a string.
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += Quoted(argument);
+    }
+    command += " <";
+    command += input.empty() ? std::string("/dev/null") : Quoted(input);
+    command += " >";
+    command += Quoted(out);
+    command += " 2>";
+    command += Quoted(err);
     const int raw = std::system(command.c_str());
     Run run;
     run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -42,13 +42,24 @@ TEST(FindCommand, WritesAHighlightFileOfEveryOccurrence) {
               "<XML>\n<Body Units=words color=#00ff80 mode=active version=2>\n<highlights>\n"
               "<loc pg=0 pos=1 len=1 />\n<loc pg=0 pos=3 len=1 />\n<loc pg=1 pos=0 len=1 />\n"
               "</highlights>\n</Body>\n</XML>\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "3 occurrences on 2 pages\n");
 
     const pdf_test::Run parameter = RunView({"find", pdf, "three", "--key", "orvakiv"});
     ASSERT_EQ(parameter.status, 0) << parameter.err;
     EXPECT_EQ(parameter.out,
               "orvakiv=<XML> <Body Units=characters version=2> <highlights> <loc pg=0 pos=6 len=5 /> "
               "</highlights> </Body> </XML> \n");
+    EXPECT_EQ(parameter.err, "1 occurrence on 1 page\n");
+
+    // A phrase that begins with "-" comes after "--".
+    const std::string dashes = pdf_test::WriteTextPdf("dashes.pdf", {"run -v --verbose, now"});
+    const pdf_test::Run option = RunView({"find", dashes, "--units", "words", "--", "--verbose"});
+    ASSERT_EQ(option.status, 0) << option.err;
+    EXPECT_NE(option.out.find("<loc pg=0 pos=2 len=1 />"), std::string::npos) << option.out;
+    EXPECT_EQ(option.err, "1 occurrence on 1 page\n");
+    const pdf_test::Run none = RunView({"find", dashes, "absent"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.err, "0 occurrences on 0 pages\n");
 }
 
 TEST(FindCommand, RefusesWhatItCannotUseInOneLine) {
@@ -63,6 +74,12 @@ TEST(FindCommand, RefusesWhatItCannotUseInOneLine) {
     const pdf_test::Run color = RunView({"find", pdf, "one", "--color", "12345G"});
     EXPECT_EQ(color.status, 2);
     EXPECT_EQ(color.err, "lumiver-view: --color 12345G: not six hexadecimal digits\n");
+    for (const std::string phrase : {"", " ", "\u00A0\u2009\t"}) {
+        const pdf_test::Run empty = RunView({"find", pdf, phrase});
+        EXPECT_EQ(empty.status, 2);
+        EXPECT_EQ(empty.err, "lumiver-view: find: the phrase has no words\n");
+        EXPECT_EQ(empty.out, "");
+    }
     const pdf_test::Run units = RunView({"find", pdf, "one", "--units", "lines"});
     EXPECT_EQ(units.status, 2);
     EXPECT_NE(units.err.find("--units"), std::string::npos) << units.err;

@@ -13,6 +13,7 @@ struct FindOptions {
     std::string document;
     std::string phrase;
     std::string units = "characters";  // or "words"
+    bool substring = false;            // phrase words may be parts of page words at the phrase's ends
     std::string color;                 // six hexadecimal digits, or empty for the viewer's default
     std::string mode;                  // "active" or empty
     std::string key;                   // "xml" or "orvakiv": print the open parameter; empty: the file
@@ -29,6 +30,9 @@ struct OpenOptions {
     std::string module;      // the plug-in module
     std::string key = "xml";      // or "orvakiv"
     std::string answer = "yes";   // to the viewer's word-finder question, or "no"
+    // "page", "hit" or "page-only": set through the plug-in's table before
+    // the presses; empty leaves the mode the plug-in starts with (page).
+    std::string stepMode;
     std::vector<std::string> presses;  // "prev" or "next", in order
     bool shift = false;                // modifier bit 0 held for every press
     bool json = false;

@@ -441,18 +441,40 @@ int main(int argc, char** argv) {
     FindOptions find;
     CLI::App* findCommand = command(
         "find", "Print a highlight file of every occurrence of a phrase in a PDF document, counted "
-                "as the viewer counts (case does not count).");
+                "as the viewer counts; the number of occurrences and of pages on standard error.");
     findCommand->add_option("document", find.document, "the PDF document")->required();
-    findCommand->add_option("phrase", find.phrase, "the words to find (after --, when they begin with -)")
+    findCommand->add_option("phrase", find.phrase,
+                            "the words to find; a phrase that begins with - goes after --, as in: "
+                            "find paper.pdf --units words -- \"-v option\"")
         ->required();
     findCommand->add_option("--units", find.units, "count hits in characters or in words")
         ->check(OneOf({"characters", "words"}))
         ->capture_default_str();
+    findCommand->add_flag("--substring", find.substring,
+                          "let the first phrase word end a page word, the last begin one, and a phrase of "
+                          "one word lie inside one");
     findCommand->add_option("--color", find.color, "the hits' color, six hexadecimal digits (RRGGBB)");
-    findCommand->add_option("--mode", find.mode, "active: scroll to the first hits")->check(OneOf({"active"}));
+    findCommand->add_option("--mode", find.mode, "active: scroll to the first hits")
+        ->check(OneOf({"active"}));
     findCommand->add_option("--key", find.key,
                             "print the open parameter for this key (KEY=file on one line) instead of the file")
         ->check(OneOf({"xml", "orvakiv"}));
+    findCommand->footer(
+        "How the phrase is matched:\n"
+        "  - The phrase is split into words at any white space, no-break and thin spaces included.\n"
+        "  - Both sides are compared in Unicode NFKC with case folding, typographic apostrophes and\n"
+        "    quotation marks read as ' and \": \"User's\" finds \"user\u2019s\", a decomposed \u00e9 a\n"
+        "    precomposed one.\n"
+        "  - Each phrase word must be a whole word of the page (unless --substring). Quotes,\n"
+        "    brackets, full stops, commas, colons, semicolons, question and exclamation marks and\n"
+        "    dashes at a word's ends do not count, on the page or in the phrase.\n"
+        "  - A match never crosses the gap between two words of the page where the phrase has no\n"
+        "    white space: \"into\" does not find \"in to\".\n"
+        "  - A word ending in a hyphen at the end of a line also matches joined with the next\n"
+        "    line's first word, without the hyphen and with it (\"co-\" / \"efficients\").\n"
+        "  - Letter-spaced text is not joined: each letter the page has as a word is a word.\n"
+        "  - A hit in words covers whole page words; a hit in characters only the matched letters.\n"
+        "An empty phrase is refused.\n\n" + std::string(kExitStatusHelp));
 
     OpenOptions open;
     open.module = LUMIVER_BUILT_MODULE;
@@ -470,8 +492,27 @@ int main(int argc, char** argv) {
                             "the user's answer when the viewer asks whether to show the highlights anyway")
         ->check(OneOf({"yes", "no"}))
         ->capture_default_str();
+    openCommand
+        ->add_option("--step-mode", open.stepMode,
+                     "how Prev and Next step, set through the plug-in's table before the presses: page by "
+                     "page, hit by hit, or page by page without drawing (default: page, as the plug-in starts)")
+        ->check(OneOf({"page", "hit", "page-only"}));
     openCommand->add_option("--press", open.presses, "press the button Prev or Next (repeat for more)")
         ->check(OneOf({"prev", "next"}));
+    openCommand->footer(
+        "Where the report's fields come from:\n"
+        "  pages, hits, color, current      read back through the plug-in's \"OrvaKIV\" table; entries and\n"
+        "                                   hits are counted from 0, hitCount is the current entry's\n"
+        "  units, wordFinderVersion         the first selection the plug-in had the viewer's document model\n"
+        "                                   build while the document opened (its handler, then the first\n"
+        "                                   drawing of the page shown); null (\"not shown\") when it built none\n"
+        "  scroll                           whether the plug-in read the page view's visible area after the\n"
+        "                                   handler had the first hits selected; null (\"not shown\") when\n"
+        "                                   the handler selected none\n"
+        "  text                             the hit as the document model selects it in that unit; null when\n"
+        "                                   the unit is not known or the hit's page is not in the document\n"
+        "                                   (then \"pageMissing\": true)\n\n" +
+        std::string(kExitStatusHelp));
     openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
     openCommand->add_option("--png", open.pictures,

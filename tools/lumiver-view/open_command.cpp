@@ -3,7 +3,8 @@
 // lets the viewer handle its events, presses Prev and Next on request, and
 // reports what the plug-in highlighted: the hits, colour and position read
 // back through the plug-in's own "OrvaKIV" table as any client plug-in reads
-// them, the rest from what the plug-in asked of the viewer.
+// them, the unit, word-finder version and scrolling from what the reference
+// viewer's document model and page view recorded of the plug-in's work.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "lumiver/service.h"
 #include "module_file.h"
 #include "open_report.h"
 #include "progress.h"
@@ -60,6 +62,12 @@ std::optional<std::string> ReadHighlights(const std::string& path) {
         return std::nullopt;
     }
     return bytes;
+}
+
+std::uint32_t StepModeOf(const std::string& name) {
+    if (name == "hit") return lumiver::ModeByHit;
+    if (name == "page-only") return lumiver::ModePageOnly;
+    return lumiver::ModeByPage;
 }
 
 std::string PictureName(std::size_t step, const ReportStep& s) {
@@ -139,6 +147,7 @@ int Open(const OpenOptions& options) {
     session.reportProgressTo(&*progress);
     session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
     for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
+    if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
 
     // The start, then each press: what the user sees after the viewer has
     // handled its events, and what was drawn on the page shown.

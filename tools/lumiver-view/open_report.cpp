@@ -14,7 +14,15 @@ using json = nlohmann::ordered_json;
 
 json PositionJson(const std::optional<ReportPosition>& position) {
     if (!position) return nullptr;
-    return {{"entry", position->entry}, {"hit", position->hit}, {"page", position->page}};
+    return {{"entry", position->entry},
+            {"hit", position->hit},
+            {"hitCount", position->hitCount},
+            {"page", position->page}};
+}
+
+template <typename T>
+json Known(const std::optional<T>& value) {
+    return value ? json(*value) : json(nullptr);
 }
 
 json ButtonsJson(const ReportButtons& buttons) { return {{"prev", buttons.prev}, {"next", buttons.next}}; }
@@ -32,8 +40,14 @@ std::string PositionText(const std::optional<ReportPosition>& position, const Op
     for (const ReportPage& page : report.pages) {
         if (page.page == position->page) label = page.label;
     }
-    return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " (page " +
-           std::to_string(position->page) + (label.empty() ? "" : ", label \"" + label + "\"") + ")";
+    return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " of " +
+           std::to_string(position->hitCount) + " on " + PageText(position->page, label);
+}
+
+std::string HitText(const ReportHit& hit) {
+    if (hit.pageMissing) return "(the document has no such page)";
+    if (!hit.text) return "(text not known: the plug-in selected nothing)";
+    return "\"" + *hit.text + "\"";
 }
 
 const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
@@ -45,7 +59,9 @@ void PrintJson(const OpenReport& report) {
     for (const ReportPage& page : report.pages) {
         json hits = json::array();
         for (const ReportHit& hit : page.hits) {
-            hits.push_back({{"position", hit.position}, {"length", hit.length}, {"text", hit.text}});
+            json out = {{"position", hit.position}, {"length", hit.length}, {"text", Known(hit.text)}};
+            if (hit.pageMissing) out["pageMissing"] = true;
+            hits.push_back(std::move(out));
         }
         pages.push_back({{"page", page.page}, {"label", Label(page.label)}, {"hits", hits}});
     }
@@ -69,11 +85,10 @@ void PrintJson(const OpenReport& report) {
         {"document", report.document},
         {"key", report.key},
         {"read", report.read},
-        {"units", report.read ? json(report.units) : json(nullptr)},
+        {"units", report.read ? Known(report.units) : json(nullptr)},
         {"color", report.read ? json(report.color) : json(nullptr)},
-        {"scroll", report.read ? json(report.scroll) : json(nullptr)},
-        {"wordFinderVersion",
-         report.read && report.units == "words" ? json(report.wordFinderVersion) : json(nullptr)},
+        {"scroll", report.read ? Known(report.scroll) : json(nullptr)},
+        {"wordFinderVersion", report.read ? Known(report.wordFinderVersion) : json(nullptr)},
         {"pages", pages},
         {"start", {{"current", PositionJson(report.steps.front().current)},
                    {"buttons", ButtonsJson(report.steps.front().buttons)},
@@ -109,14 +124,14 @@ void PrintText(const OpenReport& report) {
         for (const ReportPage& page : report.pages) hits += page.hits.size();
         std::printf("highlights: set from open parameter \"%s\": %s on %s\n", report.key.c_str(),
                     Count(hits, "hit").c_str(), Count(report.pages.size(), "page").c_str());
-        std::printf("units: %s", report.units.c_str());
-        if (report.units == "words") std::printf(", word finder version %u", report.wordFinderVersion);
+        std::printf("units: %s", report.units ? report.units->c_str() : "not shown");
+        if (report.wordFinderVersion) std::printf(", word finder version %u", *report.wordFinderVersion);
         std::printf("\ncolor: red %d, green %d, blue %d\n", report.color[0], report.color[1], report.color[2]);
-        std::printf("scroll to the first hits: %s\n", report.scroll ? "yes" : "no");
+        std::printf("scroll to the first hits: %s\n", !report.scroll ? "not shown" : *report.scroll ? "yes" : "no");
         for (const ReportPage& page : report.pages) {
             std::printf("%s:\n", PageText(page.page, page.label).c_str());
             for (const ReportHit& hit : page.hits) {
-                std::printf("  position %u, length %u: \"%s\"\n", hit.position, hit.length, hit.text.c_str());
+                std::printf("  position %u, length %u: %s\n", hit.position, hit.length, HitText(hit).c_str());
             }
         }
     }

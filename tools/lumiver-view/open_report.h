@@ -13,7 +13,10 @@ namespace lumiver_view {
 struct ReportHit {
     std::uint32_t position = 0;
     std::uint32_t length = 0;
-    std::string text;  // as the document model selects it
+    // As the document model selects it in the unit the plug-in used;
+    // nothing when that unit is not known or the page is missing.
+    std::optional<std::string> text;
+    bool pageMissing = false;  // the hit names a page the document does not have
 };
 
 struct ReportPage {
@@ -25,7 +28,8 @@ struct ReportPage {
 struct ReportPosition {
     std::uint32_t entry = 0;
     std::uint32_t hit = 0;
-    std::int32_t page = 0;  // the current entry's page
+    std::uint32_t hitCount = 0;  // of the current entry
+    std::int32_t page = 0;       // the current entry's page
 };
 
 struct ReportButtons {
@@ -53,12 +57,16 @@ struct OpenReport {
     std::string document;
     std::string key;
     bool read = false;  // highlights were set on the document view
-    // What the plug-in did: the unit and word-finder version of the
-    // selections it had the document model build, whether it scrolled
-    // them into view; known only when highlights were set.
-    std::string units;  // "words" or "characters"
-    std::uint16_t wordFinderVersion = 0;
-    bool scroll = false;
+    // What the plug-in did, as the reference viewer's models recorded it;
+    // nothing where it did not show that. The unit ("words" or
+    // "characters") and word-finder version (words only) of the first
+    // selection the plug-in had the document model build while the document
+    // was opened; whether it scrolled the selection it built for the first
+    // hits into view (it read the page view's visible area), known when the
+    // open parameter's handler built one.
+    std::optional<std::string> units;
+    std::optional<std::uint16_t> wordFinderVersion;
+    std::optional<bool> scroll;
     // Read back through the plug-in's own table.
     std::array<int, 3> color{};
     std::vector<ReportPage> pages;

@@ -1,6 +1,6 @@
 // How long work is going, on one line of standard error rewritten in place:
 //
-//   lumiver-view: find: page 1200 of 5000, 3 s
+//   lumiver-view: find: reading pages: page 1200 of 5000, 3 s
 //
 // Shown only when standard error is a terminal, and only once the work has
 // taken about a second, so that quick commands and scripted runs print

@@ -20,7 +20,6 @@ using orvanne::HitRange;
 using orvanne::Page;
 using orvanne::TextSelection;
 using orvanne::ViewerColor;
-using orvhost::CallRecord;
 using orvhost::Selection;
 
 // Runs `work` as the viewer runs a plug-in's procedure: inside a frame of its
@@ -29,13 +28,6 @@ using orvhost::Selection;
 template <typename Work>
 bool InViewerFrame(Work& work) {
     return orvhost::RunGuarded([](void* raw) { (*static_cast<Work*>(raw))(); }, &work);
-}
-
-// The number after the last comma of a logged call's arguments.
-std::uint16_t LastArgument(const CallRecord& call) {
-    const std::size_t comma = call.arguments.rfind(", ");
-    const std::string last = comma == std::string::npos ? call.arguments : call.arguments.substr(comma + 2);
-    return static_cast<std::uint16_t>(std::stoul(last));
 }
 
 }  // namespace
@@ -60,30 +52,36 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
                          const std::string& value, bool answerYes, OpenReport& report) {
     document_ = host_.documents().open(std::move(document), {1, 2});
     host_.alerts().answerWith(answerYes ? 1 : 2);
-    const std::uint64_t before = host_.callCount();
     const orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host_, document_, key, value);
     view_ = opened.view;
     // The document the user opened is the front one.
     host_.views().setActive(view_);
 
-    // What the plug-in asked of the viewer while it read the file: the
-    // question, and the unit and version of the selections it had built;
-    // reading the visible area is the first step of scrolling a selection
-    // into view.
     for (const orvhost::AlertShown& alert : host_.alerts().shown()) {
         report.question = ReportQuestion{alert.message, alert.buttons[0].value_or(""), alert.buttons[1].value_or("")};
     }
-    for (const CallRecord& call : host_.calls()) {
-        if (call.number <= before) continue;
-        if (call.entry == "DocModelCreateCharSelection" && report.units.empty()) report.units = "characters";
-        if (call.entry == "DocModelCreateWordSelection" && report.units.empty()) {
-            report.units = "words";
-            report.wordFinderVersion = LastArgument(call);
-        }
-        if (call.entry == "ViewerPageViewGetAperture") report.scroll = true;
+    // What the handler did, as the models recorded it, before the viewer
+    // handles its events: whether it had the first hits selected, and
+    // whether it then read the visible area, the first step of scrolling
+    // a selection into view.
+    const orvhost::OpenDocument& model = host_.documents().get(document_);
+    bool handlerSelected = false;
+    for (const orvhost::SelectionBuilt& built : model.selectionsBuilt()) {
+        handlerSelected = handlerSelected || built.selection != nullptr;
     }
+    const orvhost::PageViewRecord* shown = pageView();
+    const unsigned apertureReads = shown != nullptr ? shown->apertureReads() : 0;
+    // The viewer draws the new view's first page: the page-view procedures
+    // run now, and may select and draw that page's hits.
     host_.handleEvents();
     noteScreen();
+    if (!model.selectionsBuilt().empty()) {
+        const orvhost::SelectionBuilt& first = model.selectionsBuilt().front();
+        const bool words = first.unit == Selection::Unit::kWords;
+        report.units = words ? "words" : "characters";
+        if (words) report.wordFinderVersion = first.wordFinderVersion;
+    }
+    if (handlerSelected) report.scroll = apertureReads > 0;
     readHits(report);
 }
 
@@ -129,27 +127,28 @@ void ViewerSession::readHits(OpenReport& report) {
     report.color = {red, green, blue};
 
     // Each hit's text as the document model selects it, in the unit the
-    // plug-in counted in.
+    // plug-in used; none when that unit is not known or the page is not in
+    // the document.
     const Selection::Unit unit =
         report.units == "characters" ? Selection::Unit::kCharacters : Selection::Unit::kWords;
-    const std::uint16_t version = report.wordFinderVersion != 0 ? report.wordFinderVersion : 2;
+    const std::uint16_t version = report.wordFinderVersion.value_or(0);
     orvhost::Documents& model = host_.documents();
     if (progress_ != nullptr) progress_->stage("open: reading the hits back", entries.size(), "page");
     for (const auto& [number, hits] : entries) {
         if (progress_ != nullptr) progress_->advance(report.pages.size() + 1);
         ReportPage page{number, "", {}};
+        const bool missing = !model.get(document_).hasPage(number);
         Page acquired = nullptr;
-        const bool onPage = model.acquire(document_, number, &acquired) == 0;
+        const bool selectable = report.units && !missing && model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
-            ReportHit out{hit.position, hit.length, ""};
+            ReportHit out{hit.position, hit.length, std::nullopt, missing};
             TextSelection selection = nullptr;
-            if (onPage && model.select(acquired, unit, &hit, 1, version, &selection) == 0 &&
-                selection != nullptr) {
-                out.text = model.findSelection(selection)->text();
+            if (selectable && model.select(acquired, unit, &hit, 1, version, &selection) == 0) {
+                out.text = selection != nullptr ? model.findSelection(selection)->text() : "";
             }
             page.hits.push_back(std::move(out));
         }
-        if (onPage) model.release(acquired);
+        if (acquired != nullptr) model.release(acquired);
         report.pages.push_back(std::move(page));
     }
 }
@@ -175,6 +174,13 @@ void ViewerSession::noteScreen() {
     seen_ = now;
 }
 
+void ViewerSession::setStepMode(std::uint32_t mode) {
+    const Table orvakiv = serviceTable();
+    if (orvakiv == nullptr) return;
+    auto set = [&] { kiv::HighlightStateSetMode(orvakiv, view_, mode); };
+    InViewerFrame(set);
+}
+
 bool ViewerSession::press(const std::string& button, bool shift) {
     // The viewer lets a user press only an enabled button; the press is
     // followed by the viewer's event handling and a refresh of the toolbar.
@@ -190,15 +196,19 @@ ReportStep ViewerSession::now() {
     if (const Table orvakiv = serviceTable()) {
         std::uint32_t entry = 0;
         std::uint16_t hit = 0;
+        std::uint32_t hitCount = 0;
         std::int32_t page = 0;
-        bool positioned = false;
         auto read = [&] {
             HighlightList* list = kiv::HighlightStateGetList(orvakiv, view_);
             if (list == nullptr || kiv::HighlightStateGetPosition(orvakiv, view_, &entry, &hit) == 0) return;
             std::uint16_t position = 0, length = 0;
-            positioned = kiv::HighlightListGetHit(orvakiv, list, entry, 0, &page, &position, &length) != 0;
+            while (hitCount < 0xFFFF && kiv::HighlightListGetHit(orvakiv, list, entry, static_cast<std::uint16_t>(hitCount),
+                                                                 &page, &position, &length) != 0) {
+                ++hitCount;
+            }
         };
-        if (InViewerFrame(read) && positioned) step.current = ReportPosition{entry, hit, page};
+        // An entry is known by its hits, as in the list read at the open.
+        if (InViewerFrame(read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
     }
     if (const orvhost::PageViewRecord* shown = pageView()) step.pageShown = shown->page();
     // The buttons as the viewer shows them after asking their procedures.

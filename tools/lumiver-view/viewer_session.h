@@ -44,6 +44,10 @@ public:
     void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key, const std::string& value,
               bool answerYes, OpenReport& report);
 
+    // Sets the step mode of the document view's highlighting through the
+    // plug-in's table (HighlightStateSetMode), as a client plug-in sets it.
+    void setStepMode(std::uint32_t mode);
+
     // Presses the toolbar button "prev" or "next", with modifier bit 0 when
     // `shift`, then lets the viewer handle its events. False when the viewer
     // did not let the user press it (not on the toolbar, or disabled).

@@ -24,6 +24,22 @@ std::vector<std::vector<std::string>> LinesOfWords(const std::string& text) {
     return lines;
 }
 
+// A word's code points, each as its UTF-8 bytes.
+std::vector<std::string> Characters(const std::string& word) {
+    std::vector<std::string> out;
+    for (char c : word) {
+        if (out.empty() || (static_cast<unsigned char>(c) & 0xC0) != 0x80) out.emplace_back();
+        out.back() += c;
+    }
+    return out;
+}
+
+double Advance(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+}
+
 }  // namespace
 
 bool WriteTextPdf(const TextPdf& d, const std::string& path, std::string* error) {
@@ -38,23 +54,28 @@ bool WriteTextPdf(const TextPdf& d, const std::string& path, std::string* error)
     const double lineHeight = font.height * 1.25;
     const double right = d.pageWidth - d.margin;
 
-    for (const std::string& text : d.pages) {
+    for (std::size_t number = 0; number < d.pages.size(); ++number) {
+        const double spacing = number < d.letterSpacing.size() ? d.letterSpacing[number] : 0;
         double y = d.margin + font.ascent;
-        for (const std::vector<std::string>& words : LinesOfWords(text)) {
+        for (const std::vector<std::string>& words : LinesOfWords(d.pages[number])) {
             double x = d.margin;
             for (const std::string& word : words) {
-                cairo_text_extents_t extents;
-                cairo_text_extents(cr, word.c_str(), &extents);
-                if (x > d.margin && x + extents.x_advance > right) {
+                const std::vector<std::string> glyphs = spacing > 0 ? Characters(word) : std::vector{word};
+                double width = 0;
+                for (const std::string& glyph : glyphs) width += Advance(cr, glyph) + spacing;
+                if (x > d.margin && x + width > right) {
                     x = d.margin;
                     y += lineHeight;
                 }
                 // Each word is shown on its own, so the gap between two words
                 // is a real gap on the page, not a space glyph a reader might
                 // take for part of a word.
-                cairo_move_to(cr, x, y);
-                cairo_show_text(cr, word.c_str());
-                x += extents.x_advance + space.x_advance;
+                for (const std::string& glyph : glyphs) {
+                    cairo_move_to(cr, x, y);
+                    cairo_show_text(cr, glyph.c_str());
+                    x += Advance(cr, glyph) + spacing;
+                }
+                x += space.x_advance;
             }
             y += lineHeight;
         }

@@ -18,6 +18,11 @@ struct TextPdf {
     double margin = 72;
     double fontSize = 12;
     std::string fontFamily = "DejaVu Sans";
+    // Extra room after each character of a word, in points, page by page (a
+    // page beyond the list's end has none): letter-spaced text, as headings
+    // are set, whose letters a PDF reader takes for words of their own once
+    // the room is wide enough.
+    std::vector<double> letterSpacing;
 };
 
 // Writes the document to `path`; on failure returns false with the reason in

@@ -16,7 +16,8 @@ constexpr ErrorCode kInjected = 0x0BAD;
 
 struct Call {
     std::string entry;
-    int depth;  // frames of the plug-in pushed when the call was made
+    int depth;     // frames of the plug-in pushed when the call was made
+    int topFrame;  // which of the run's outermost frames it lies in, counted from 0; -1 for none
 };
 
 struct Trial {
@@ -27,6 +28,7 @@ struct Trial {
     TextSelection selection = nullptr;
     bool finished = false;         // nothing escaped
     std::optional<Bool16> result;  // of the operations that give one
+    std::uint32_t totalHits = 0;   // of the list shown
 };
 
 struct Scenario {
@@ -35,6 +37,9 @@ struct Scenario {
     std::function<void(Trial&)> run;
     // What a run that caught its failure must still have done.
     std::function<void(const Trial&)> caught;
+    // The run's first outermost frame cleans up and passes its failures on
+    // to the caller, though the frames inside it catch theirs.
+    bool firstFramePassesOn = false;
 };
 
 class Failures : public DisplayTest {
@@ -59,10 +64,11 @@ protected:
     std::vector<Call> CallsSince(std::uint64_t mark) const {
         std::vector<Call> out;
         int depth = 0;
+        int outermost = -1;
         for (const orvhost::CallRecord& call : host.calls()) {
             if (call.number <= mark) continue;
-            out.push_back({call.entry, depth});
-            if (call.entry == "KernelPushFrame") ++depth;
+            out.push_back({call.entry, depth, depth > 0 ? outermost : -1});
+            if (call.entry == "KernelPushFrame" && depth++ == 0) ++outermost;
             if (call.entry == "KernelPopFrame") --depth;
         }
         return out;
@@ -123,7 +129,8 @@ protected:
                 call.entry == "ViewerPageViewEndUpdate" || call.entry == "KernelPushFrame";
             const bool mayLeavePage = call.entry == "DocModelReleasePage";
 
-            EXPECT_EQ(t.finished, call.depth > 0) << "caught inside a frame, passed on outside";
+            const int passingOn = s.firstFramePassesOn && call.topFrame == 0 ? 1 : 0;
+            EXPECT_EQ(t.finished, call.depth > passingOn) << "caught inside a frame, passed on outside";
             EXPECT_EQ(host.escapedFailures().size(), failures + (t.finished ? 0 : 1));
             if (!t.finished) {
                 EXPECT_EQ(host.escapedFailures().back(), kInjected);
@@ -206,6 +213,15 @@ TEST_F(Failures, ScrollingCatchesEveryFailureInsideItsFrame) {
                   nullptr});
 }
 
+// A release procedure that takes no notice of what it hears.
+void ORVANNE_CALL IgnoreRelease(DocView, HighlightList*, std::uintptr_t) {}
+
+// A release procedure that asks the viewer something: a failure raised
+// there is one raised by the client's procedure.
+void ORVANNE_CALL AskingRelease(DocView view, HighlightList*, std::uintptr_t) {
+    static_cast<void>(ViewerDocViewGetDocument(view));
+}
+
 TEST_F(Failures, SettingPassesOnTheFailuresOfItsOwnCallsAndCatchesTheRest) {
     const struct {
         const char* name;
@@ -219,6 +235,7 @@ TEST_F(Failures, SettingPassesOnTheFailuresOfItsOwnCallsAndCatchesTheRest) {
                       [&](Trial& t) {
                           WithState(t, {{1, 0, 1}, {1, 20, 1}});
                           t.list = List(c.hits);
+                          t.totalHits = t.list->totalHits;
                       },
                       [&](Trial& t) {
                           t.result = ShowWords(t.view, t.list, 1);
@@ -227,14 +244,69 @@ TEST_F(Failures, SettingPassesOnTheFailuresOfItsOwnCallsAndCatchesTheRest) {
                       [](const Trial& t) {
                           EXPECT_EQ(t.result, 1);
                           EXPECT_NE(HighlightStateLookup(t.view), nullptr);
-                          EXPECT_EQ(HighlightStateGetList(t.view)->totalHits, t.list->totalHits);
+                          EXPECT_EQ(HighlightStateGetList(t.view)->totalHits, t.totalHits);
                       }});
         if (HasFailure()) return;
     }
 }
 
-// A release procedure that takes no notice of what it hears.
-void ORVANNE_CALL IgnoreRelease(DocView, HighlightList*, std::uintptr_t) {}
+// The view's own list shown again is copied before the old state goes, so
+// a copy is held while the old state's selection is built (and its page
+// released), its area invalidated and the client's release procedure runs.
+// A failure raised in any of them still passes on to the caller, and frees
+// the copy on its way.
+TEST_F(Failures, SettingTheViewsOwnListAgainLosesNoCopyToAnyFailure) {
+    RunEveryCall({"the view's own list",
+                  [&](Trial& t) {
+                      WithState(t, {{1, 0, 1}, {1, 20, 1}, {4, 3, 2}}, ModeByPage,
+                                reinterpret_cast<HostCallback>(&AskingRelease));
+                      t.list = HighlightStateGetList(t.view);
+                      t.totalHits = t.list->totalHits;
+                  },
+                  [&](Trial& t) {
+                      t.result = ShowWords(t.view, t.list, 1);
+                      t.finished = t.result.has_value();
+                  },
+                  [](const Trial& t) {
+                      EXPECT_EQ(t.result, 1);
+                      ASSERT_NE(HighlightStateLookup(t.view), nullptr);
+                      EXPECT_EQ(HighlightStateGetList(t.view)->totalHits, t.totalHits);
+                  },
+                  true});
+}
+
+// Every allocation refused in turn while the view's own list is shown
+// again: the old state goes all the same, and either the new one is stored
+// (1) or nothing is (0); no block outlives the show.
+TEST_F(Failures, SettingTheViewsOwnListAgainLosesNoBlockToARefusedAllocation) {
+    const std::vector<Hit> hits = {{1, 0, 1}, {1, 20, 1}, {4, 3, 2}};
+    const std::size_t blocks = host.liveBlocks();
+    Trial baseline;
+    WithState(baseline, hits);
+    const std::size_t before = host.allocationRequests().size();
+    ASSERT_EQ(ShowWords(baseline.view, HighlightStateGetList(baseline.view)), 1);
+    const std::size_t requests = host.allocationRequests().size() - before;
+    ASSERT_GE(requests, 4u) << "the copy's record, pages and hits, and the registry's entry";
+    CleanUp(baseline);
+    ASSERT_EQ(host.liveBlocks(), blocks);
+
+    for (std::size_t n = 1; n <= requests; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " refused");
+        Trial t;
+        WithState(t, hits);
+        host.failAllocation(n);
+        std::optional<Bool16> shown = ShowWords(t.view, HighlightStateGetList(t.view));
+        host.stopFailingAllocations();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(StatesOf(t.view), *shown != 0 ? 1u : 0u);
+        if (*shown != 0) {
+            EXPECT_EQ(HighlightStateGetList(t.view)->totalHits, 3u);
+        }
+        CleanUp(t);
+        EXPECT_EQ(host.liveBlocks(), blocks);
+    }
+}
+
 
 // Removing the highlighting: the failures of its own calls go on to the
 // caller, those inside the redraw's frame are caught. Either way the view

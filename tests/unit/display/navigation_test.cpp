@@ -239,7 +239,9 @@ TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     } cases[] = {
         {"a page without hits", 4, {0, 2}, false},
         {"a page with hits", 5, {1, 0}, true},
-        {"the current page, another hit current", 2, {0, 0}, true},
+        // The viewer reports the page it shows after every redraw: the
+        // current entry's page keeps its hit.
+        {"the current entry's page, its hit 2 current", 2, {0, 2}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,7 +31,7 @@ namespace lumiver::test {
 inline orvhost::SyntheticDocument TenPages() {
     orvhost::SyntheticDocument d;
     for (int page = 0; page < 10; ++page) {
-        d.pages.push_back(orvhost::NumberedWords(600, "p" + std::to_string(page) + "w"));
+        d.pages.push_back(orvhost::NumberedWords(600, std::string("p") + std::to_string(page) + "w"));
     }
     return d;
 }
