@@ -139,47 +139,66 @@ void CopyTextCut(char* to, const char* from, std::size_t most) {
     to[n] = '\0';
 }
 
+// The reading comes in two forms made from one source: without a trace
+// (Traced false), the form the plug-in runs, in which no report is made and
+// nothing is tested for one, and with one, which reports each decision.
+template <bool Traced>
+inline void Noted(const FileReading* r, ReaderStep step, const char* word = nullptr, std::size_t length = 0,
+                  std::int32_t value = 0, ReaderName name = ReaderName::kUnits) {
+    if constexpr (Traced) NoteToTrace(r, step, word, length, value, name);
+}
+
+template <bool Traced>
 void TakeBodyWord(FileReading* r, Word word) {
     if (Is(word, "Units")) {
         r->unitsMark = true;
     } else if (r->unitsMark) {
         CopyTextCut(r->unitsText, word.text, kUnitsTextLength);
         r->unitsMark = false;
+        Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kUnits);
     } else if (Is(word, "color")) {
         r->colorMark = true;
     } else if (r->colorMark) {
         const char* digits = word.text[0] == '#' ? word.text + 1 : word.text;
         r->colorValid = ColorParseHex(digits, &r->red, &r->green, &r->blue) != 0;
         r->colorMark = false;
+        Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, r->colorValid ? 1 : 0, ReaderName::kColor);
     } else if (Is(word, "mode")) {
         r->modeMark = true;
     } else if (r->modeMark) {
-        if (Is(word, "active")) r->scroll = true;
+        const bool active = Is(word, "active");
+        if (active) r->scroll = true;
         r->modeMark = false;
+        Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, active ? 1 : 0, ReaderName::kMode);
     } else if (Is(word, "version")) {
         r->versionMark = true;
     } else if (r->versionMark) {
         CopyTextCut(r->versionText, word.text, kVersionTextLength);
         r->versionMark = false;
+        Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kVersion);
     }
 }
 
+template <bool Traced>
 void TakeHitWord(FileReading* r, Word word) {
     if (Is(word, "page") || Is(word, "pg")) {
         r->pageMark = true;
     } else if (r->pageMark) {
         r->hitPage = DecimalValue(word.text);
         r->pageMark = false;
+        Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitPage, ReaderName::kPage);
     } else if (Is(word, "position") || Is(word, "pos")) {
         r->positionMark = true;
     } else if (r->positionMark) {
         r->hitPosition = DecimalValue(word.text);
         r->positionMark = false;
+        Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitPosition, ReaderName::kPosition);
     } else if (Is(word, "length") || Is(word, "len")) {
         r->lengthMark = true;
     } else if (r->lengthMark) {
         r->hitLength = DecimalValue(word.text);
         r->lengthMark = false;
+        Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitLength, ReaderName::kLength);
     }
 }
 
@@ -265,7 +284,10 @@ HitValue HitValueNamed(const char* word, std::size_t length) {
 // (tags written together among them), a sentence end, a quoted word, a
 // word of the longest length, the end of the text. Then nothing has been
 // changed and false is returned.
-bool ReadPlainHitTag(FileReading* r, Word tagWord) {
+//
+// Inlined into both forms of the reading (below), as it was into the one
+// there was before there were two.
+[[gnu::always_inline]] inline bool ReadPlainHitTag(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
     if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
         source.nextPiece != nullptr) {
@@ -328,7 +350,7 @@ bool ReadPlainHitTag(FileReading* r, Word tagWord) {
 // character after it in hand), so that a run of plain hit tags is read
 // without a trip through the reader's loop for each. Anything else is left
 // untouched for the loop to read.
-bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
+[[gnu::always_inline]] inline bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
     WordSource& source = r->words;
     TokenizerLook look;
     if (!TokenizerLookAhead(&source.tokenizer, source.cursor, &look)) return false;
@@ -347,66 +369,146 @@ bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
     return true;
 }
 
+bool HitValuesFit(const FileReading* r) {
+    return r->hitPage != kNoPage && r->hitPosition >= 0 && r->hitPosition <= kLastPosition && r->hitLength >= 0 &&
+           r->hitLength <= kLastLength;
+}
+
+Bool16 AddHitToList(FileReading* r) {
+    return HighlightListAddHit(r->list, r->hitPage, static_cast<std::uint16_t>(r->hitPosition),
+                               static_cast<std::uint16_t>(r->hitLength));
+}
+
+// The names of a tag still waiting for their values, as bits of ReaderName.
+std::int32_t MarksWaiting(const FileReading* r) {
+    const bool marks[] = {r->unitsMark, r->colorMark,    r->modeMark,  r->versionMark,
+                          r->pageMark,  r->positionMark, r->lengthMark};
+    std::int32_t bits = 0;
+    for (std::size_t i = 0; i < sizeof marks / sizeof marks[0]; ++i) {
+        if (marks[i]) bits |= 1 << i;
+    }
+    return bits;
+}
+
+// AddHit with a trace: the same, and what became of the tag reported.
+void AddHitNoted(FileReading* r, Word tagWord) {
+    constexpr bool Traced = true;
+    ReaderHitOutcome outcome = ReaderHitOutcome::kAdded;
+    if (r->hitPage == kNoPage) {
+        outcome = ReaderHitOutcome::kNoPage;
+    } else if (r->hitPosition == -1) {
+        outcome = ReaderHitOutcome::kNoPosition;
+    } else if (!HitValuesFit(r)) {
+        outcome = ReaderHitOutcome::kOutOfRange;
+    } else {
+        const std::uint32_t before = HighlightListGetTotalHits(r->list);
+        if (AddHitToList(r) == 0) {
+            outcome = ReaderHitOutcome::kNotStored;
+        } else if (HighlightListGetTotalHits(r->list) == before) {
+            outcome = ReaderHitOutcome::kAlreadyThere;
+        }
+    }
+    if (const std::int32_t waiting = MarksWaiting(r)) Noted<Traced>(r, ReaderStep::kMarksWaiting, nullptr, 0, waiting);
+    Noted<Traced>(r, ReaderStep::kHitEnd, tagWord.text, tagWord.length, static_cast<std::int32_t>(outcome));
+}
+
 // Adds the hit of the tag just read, when its values make one.
-void AddHit(FileReading* r) {
-    if (r->hitPage == kNoPage || r->hitPosition < 0 || r->hitPosition > kLastPosition ||
-        r->hitLength < 0 || r->hitLength > kLastLength) {
+template <bool Traced>
+void AddHit(FileReading* r, Word tagWord) {
+    if constexpr (Traced) {
+        AddHitNoted(r, tagWord);
         return;
     }
+    if (!HitValuesFit(r)) return;
     // A hit that cannot be stored is missing from the list; reading goes on.
-    static_cast<void>(HighlightListAddHit(r->list, r->hitPage,
-                                          static_cast<std::uint16_t>(r->hitPosition),
-                                          static_cast<std::uint16_t>(r->hitLength)));
+    static_cast<void>(AddHitToList(r));
 }
 
 // A hit tag, and the plain hit tags that follow it straight away.
+template <bool Traced>
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
         r->hitPage = kNoPage;
         r->hitPosition = -1;
         r->hitLength = 0;
         const bool plain = ReadPlainHitTag(r, tagWord);
-        if (!plain) ReadTag<&TakeHitWord>(r, tagWord);
-        AddHit(r);
+        if (!plain) ReadTag<&TakeHitWord<Traced>>(r, tagWord);
+        AddHit<Traced>(r, tagWord);
         if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
     }
+}
+
+template <bool Traced>
+bool ReadWords(FileReading* r) {
+    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
+        const Keyword keyword = KeywordOf(word);
+        if (r->headerExpected) {
+            if (keyword != Keyword::kHeader) {
+                Noted<Traced>(r, ReaderStep::kNoHeader, word.text, word.length);
+                return false;
+            }
+            r->headerExpected = false;
+            Noted<Traced>(r, ReaderStep::kHeader, word.text, word.length);
+            continue;
+        }
+        switch (keyword) {
+        case Keyword::kBodyTag:
+            Noted<Traced>(r, ReaderStep::kBodyTag, word.text, word.length);
+            ReadTag<&TakeBodyWord<Traced>>(r, word);
+            if (Traced && MarksWaiting(r) != 0) {
+                Noted<Traced>(r, ReaderStep::kMarksWaiting, nullptr, 0, MarksWaiting(r));
+            }
+            break;
+        case Keyword::kSectionOpen: {
+            const bool made = r->list == nullptr;
+            if (made) r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
+            Noted<Traced>(r, ReaderStep::kSectionOpen, word.text, word.length, r->list == nullptr ? -1 : made ? 1 : 0);
+            if (r->list == nullptr) return false;
+            r->inSection = true;
+            break;
+        }
+        case Keyword::kSectionClose:
+            Noted<Traced>(r, ReaderStep::kSectionClose, word.text, word.length, r->list != nullptr ? 1 : 0);
+            if (r->list != nullptr) r->inSection = false;
+            break;
+        case Keyword::kHitTag:
+            if (r->list != nullptr && r->inSection) {
+                ReadHitTag<Traced>(r, word);
+            } else {
+                Noted<Traced>(r, ReaderStep::kHitTagOutside, word.text, word.length);
+            }
+            break;
+        case Keyword::kBodyEnd:
+            // Before the first hit it is ignored.
+            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) {
+                Noted<Traced>(r, ReaderStep::kBodyEnd, word.text, word.length);
+                return true;
+            }
+            Noted<Traced>(r, ReaderStep::kBodyEndIgnored, word.text, word.length);
+            break;
+        case Keyword::kFileEnd:
+            Noted<Traced>(r, ReaderStep::kFileEnd, word.text, word.length,
+                 r->list != nullptr ? static_cast<std::int32_t>(HighlightListGetTotalHits(r->list)) : 0);
+            return false;
+        case Keyword::kHeader:
+        case Keyword::kNone: break;
+        }
+    }
+    Noted<Traced>(r, ReaderStep::kTextEnd, nullptr, 0,
+         r->list != nullptr ? static_cast<std::int32_t>(HighlightListGetTotalHits(r->list)) : 0);
+    return false;
 }
 
 }  // namespace
 
 bool ReadHighlightFormat(FileReading* r) {
+    return gReaderTrace != nullptr ? ReadWords<true>(r) : ReadWords<false>(r);
+}
+
+void NoteWordsNotRead(FileReading* r) {
     for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
-        const Keyword keyword = KeywordOf(word);
-        if (r->headerExpected) {
-            if (keyword != Keyword::kHeader) return false;
-            r->headerExpected = false;
-            continue;
-        }
-        switch (keyword) {
-        case Keyword::kBodyTag: ReadTag<&TakeBodyWord>(r, word); break;
-        case Keyword::kSectionOpen:
-            if (r->list == nullptr) {
-                r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
-                if (r->list == nullptr) return false;
-            }
-            r->inSection = true;
-            break;
-        case Keyword::kSectionClose:
-            if (r->list != nullptr) r->inSection = false;
-            break;
-        case Keyword::kHitTag:
-            if (r->list != nullptr && r->inSection) ReadHitTag(r, word);
-            break;
-        case Keyword::kBodyEnd:
-            // Before the first hit it is ignored.
-            if (r->list != nullptr && HighlightListGetTotalHits(r->list) != 0) return true;
-            break;
-        case Keyword::kFileEnd: return false;
-        case Keyword::kHeader:
-        case Keyword::kNone: break;
-        }
+        if (KeywordOf(word) != Keyword::kNone) Note(r, ReaderStep::kNotRead, word.text, word.length);
     }
-    return false;
 }
 
 }  // namespace lumiver

@@ -84,10 +84,16 @@ void ShowHits(FileReading* r) {
         colorShown = &color;
     }
     const bool characters = TextCompareNoCase(r->unitsText, "characters") == 0;
+    Note(r, ReaderStep::kUnitsSettled, nullptr, 0, characters ? 1 : 0);
+    Note(r, ReaderStep::kColorSettled, nullptr, 0, colorShown != nullptr ? 1 : 0);
     std::int32_t version = kDefaultWordFinderVersion;
     if (r->versionText[0] != '\0') version = DecimalValue(r->versionText);
+    if (!characters) Note(r, ReaderStep::kVersionSettled, nullptr, 0, version);
     if (!characters && !WordFinderAvailable(r, version)) {
-        if (!UserWantsHighlightsAnyway()) return;
+        Note(r, ReaderStep::kFinderMissing, nullptr, 0, version);
+        const bool anyway = UserWantsHighlightsAnyway();
+        Note(r, ReaderStep::kAnswer, nullptr, 0, anyway ? 1 : 0);
+        if (!anyway) return;
         version = kDefaultWordFinderVersion;
     }
 
@@ -108,6 +114,7 @@ void ShowHits(FileReading* r) {
                                         gState.readerReleaseCallback, scroll, colorShown,
                                         static_cast<std::uint16_t>(version));
     }
+    Note(r, ReaderStep::kShown, nullptr, 0, r->result);
 }
 
 void ReadFileWork(void* context) {
@@ -119,6 +126,7 @@ void ReadFileWork(void* context) {
     TokenizerInit(&r->words.tokenizer);
     r->words.cursor = r->copy;
     if (ReadHighlightFormat(r)) ShowHits(r);
+    if (gReaderTrace != nullptr) NoteWordsNotRead(r);
     if (r->result != 0) ViewerToolbarUpdateButtons(ViewerGetToolbar());
 }
 

@@ -9,6 +9,7 @@
 
 #include "boundary/viewer.h"
 #include "hits/highlight_list.h"
+#include "hlfile/reader_trace.h"
 #include "hlfile/tokenizer.h"
 
 namespace lumiver {
@@ -68,5 +69,22 @@ struct FileReading {
 // "</XML>", at the end of the text, at a first word that is no header, or
 // when the list could not be made.
 bool ReadHighlightFormat(FileReading* r);
+
+// After the reading ended: every keyword among the words left, reported to
+// the trace as not read. Only with a trace installed.
+void NoteWordsNotRead(FileReading* r);
+
+// Reports a decision to the trace (reader_trace.h), about the length bytes
+// of the working copy at word (null for none).
+void NoteToTrace(const FileReading* r, ReaderStep step, const char* word, std::size_t length,
+                 std::int32_t value, ReaderName name = ReaderName::kUnits);
+
+// The same, when a trace is installed: without one, one test.
+inline void Note(const FileReading* r, ReaderStep step, const char* word = nullptr, std::size_t length = 0,
+                 std::int32_t value = 0, ReaderName name = ReaderName::kUnits) {
+    if (gReaderTrace != nullptr) [[unlikely]] {
+        NoteToTrace(r, step, word, length, value, name);
+    }
+}
 
 }  // namespace lumiver

@@ -35,6 +35,8 @@ std::string UserFolder() {
     pdf_test::WriteFile("hits.xml", "<XML> <Body Units=words> <highlights> <loc pg=0 pos=0 len=2 /> "
                                     "<loc pg=1 pos=1 len=2 /> </highlights> </Body>");
     pdf_test::WriteFile("notes.txt", "just some notes\n");
+    pdf_test::WriteFile("odd.xml", "<XML> <Body Units=words> <highlights> <loc pg=0 pos=0 len=2 /> "
+                                   "<loc pg=7 pos=0 len=1 /> </highlights> </Body>");
     std::filesystem::create_directories(folder + "/sub");
     std::filesystem::copy_file("/bin/true", folder + "/program.so");
     return folder;
@@ -85,6 +87,19 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
         {{"open", "paper.pdf", "hits.xml", "--module", "missing.so"}, 2, "lumiver-view: missing.so: no such file"},
         {{"open", "paper.pdf", "hits.xml", "--module", "notes.txt"}, 2,
          "lumiver-view: notes.txt: not a plug-in module \\(not a shared object\\)"},
+        // explain
+        {{"explain", "paper.pdf", "hits.xml"}, 0, ""},
+        {{"explain", "paper.pdf", "odd.xml", "--strict"}, 1, ""},
+        {{"explain", "paper.pdf", "missing.xml"}, 2, "lumiver-view: missing.xml: no such file"},
+        {{"explain", "notes.txt", "hits.xml"}, 2, "lumiver-view: notes.txt: not a PDF file \\(no %PDF- header\\)"},
+        {{"explain", "paper.pdf", "hits.xml", "--module", "sub"}, 2, "lumiver-view: sub: a folder, not a plug-in module"},
+        {{"explain", "paper.pdf"}, 2, "lumiver-view: explain: highlights: missing \\(lumiver-view explain --help\\)"},
+        // text
+        {{"text", "paper.pdf"}, 0, ""},
+        {{"text", "paper.pdf", "--page", "9"}, 2, "lumiver-view: --page 9: the document has 2 pages \\(0 to 1\\)"},
+        {{"text", "missing.pdf"}, 2, "lumiver-view: missing.pdf: no such file"},
+        {{"text", "paper.pdf", "--units", "lines"}, 2,
+         "lumiver-view: text: --units lines: not one of words, characters \\(lumiver-view text --help\\)"},
         // load
         {{"load", module}, 0, ""},
         {{"load", "missing.so"}, 2, "lumiver-view: missing.so: no such file"},
@@ -122,7 +137,8 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
 
 TEST(CommandLine, HelpShowsTheStatusesAndWhereDashDashGoes) {
     for (const std::vector<std::string>& help : std::vector<std::vector<std::string>>{
-             {"--help"}, {"find", "--help"}, {"open", "--help"}, {"load", "--help"}, {"check", "--help"}}) {
+             {"--help"}, {"find", "--help"}, {"open", "--help"}, {"explain", "--help"}, {"text", "--help"},
+             {"load", "--help"}, {"check", "--help"}}) {
         SCOPED_TRACE(help.front());
         const pdf_test::Run run = pdf_test::RunView(help);
         ASSERT_EQ(run.status, 0);

@@ -119,6 +119,60 @@ TEST(OpenCommand, ReportsColourScrollAndPositionAsThePluginKeepsThem) {
     EXPECT_EQ(shifted["current"], shifted["start"]["current"]);
 }
 
+TEST(OpenCommand, ReportsEachHitsBoxAndWhatThePageViewShows) {
+    // Page 1 is forty lines long: its hit near the bottom lies below the
+    // part of the page the view shows at first.
+    std::string tall;
+    for (int line = 0; line < 40; ++line) tall += "line" + std::to_string(line) + "\n";
+    const std::string pdf = pdf_test::WriteTextPdf("boxes.pdf", {kPages[0], tall});
+    const std::string file = pdf_test::WriteFile(
+        "hits.xml", "<XML> <Body Units=words mode=active> <highlights> <loc pg=0 pos=2 len=2 /> "
+                    "<loc pg=0 pos=500 len=1 /> <loc pg=1 pos=38 len=1 /> <loc pg=9 pos=0 len=1 /> "
+                    "</highlights> </Body>");
+    const json report = OpenJson({pdf, file, "--press", "next"});
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["pageCount"], 2);
+
+    // The box of "search hits" is the union of the two words' boxes as
+    // `text` gives them; a hit past the page's text or on a page the
+    // document lacks has none.
+    const pdf_test::Run text = RunView({"text", pdf, "--json"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const json words = json::parse(text.out)["words"];
+    ASSERT_EQ(report["pages"].size(), 3u);
+    const json& hits = report["pages"][0]["hits"];
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]["box"], json::array({words[2]["box"][0], words[2]["box"][1], words[3]["box"][2],
+                                           words[3]["box"][3]}));
+    EXPECT_EQ(hits[1]["box"], nullptr);
+    EXPECT_EQ(report["pages"][2]["hits"][0]["box"], nullptr);
+
+    // At the start the view shows the top of page 0 and needed no scroll;
+    // Next goes to page 1 and scrolls its hit into the area shown.
+    const json& start = report["start"]["view"];
+    EXPECT_EQ(start["aperture"], json::array({0, 0, 500, 400}));
+    EXPECT_EQ(start["visible"][1], 792);
+    EXPECT_EQ(start["scrolledTo"], json::array());
+    const json& pressed = report["presses"][0];
+    ASSERT_EQ(pressed["pageShown"], 1);
+    const json& box = report["pages"][1]["hits"][0]["box"];
+    ASSERT_TRUE(box.is_array());
+    EXPECT_GT(box[3].get<double>(), 0);
+    EXPECT_LT(box[1].get<double>(), 392) << "below what the first view shows";
+    EXPECT_FALSE(pressed["view"]["scrolledTo"].empty());
+    const json& seen = pressed["view"]["visible"];
+    EXPECT_LE(seen[0].get<double>(), box[0].get<double>());
+    EXPECT_GE(seen[1].get<double>(), box[1].get<double>());
+    EXPECT_GE(seen[2].get<double>(), box[2].get<double>());
+    EXPECT_LE(seen[3].get<double>(), box[3].get<double>());
+
+    // The text report gives the same.
+    const pdf_test::Run plain = RunView({"open", pdf, file});
+    EXPECT_NE(plain.out.find("document: " + pdf + ", 2 pages\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("box none (not in the document)"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("page area shown: 0.00, 792.00, 500.00, 392.00"), std::string::npos) << plain.out;
+}
+
 // A page whose three hits ("mark") lie far enough apart that every step
 // between them scrolls, then a page with one.
 std::vector<std::string> MarkedPages() {
@@ -194,8 +248,9 @@ TEST(OpenCommand, AHitOnAMissingPageHidesNothingAndIsReportedWithoutText) {
     ASSERT_EQ(report["pages"].size(), 2u);
     EXPECT_EQ(report["pages"][0]["page"], 99);
     EXPECT_EQ(report["pages"][0]["hits"][0],
-              json({{"position", 0}, {"length", 4}, {"text", nullptr}, {"pageMissing", true}}));
-    EXPECT_EQ(report["pages"][1]["hits"][0], json({{"position", 7}, {"length", 5}, {"text", "shows"}}));
+              json({{"position", 0}, {"length", 4}, {"text", nullptr}, {"pageMissing", true}, {"box", nullptr}}));
+    EXPECT_EQ(report["pages"][1]["hits"][0]["text"], "shows");
+    EXPECT_TRUE(report["pages"][1]["hits"][0]["box"].is_array());
     EXPECT_EQ(report["start"]["current"], Current(1, 0, 1, 0));
     EXPECT_EQ(report["start"]["pageShown"], 0);
 
@@ -213,8 +268,8 @@ TEST(OpenCommand, AHitOnAMissingPageHidesNothingAndIsReportedWithoutText) {
     const pdf_test::Run text = RunView({"open", pdf, file});
     ASSERT_EQ(text.status, 0) << text.err;
     for (const char* line : {"units: characters\n", "scroll to the first hits: not shown\n",
-                             "  position 0, length 4: (the document has no such page)\n",
-                             "  position 7, length 5: \"shows\"\n"}) {
+                             "  position 0, length 4: (the document has no such page), box none",
+                             "  position 7, length 5: \"shows\", box "}) {
         EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
     }
 

@@ -2,6 +2,8 @@
 // (status.h: 0 done, 1 a fault found, 2 unusable input or usage).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,32 @@ struct OpenOptions {
     bool json = false;
     std::string pictures;  // a folder for PNG pictures, or empty for none
     double dpi = 100;
+    std::string html;  // a folder for the HTML report and its pictures, or empty for none
 };
 int Open(const OpenOptions& options);
+
+struct TextOptions {
+    std::string document;
+    std::int32_t page = 0;
+    std::string units = "words";  // or "characters"
+    bool json = false;
+};
+int Text(const TextOptions& options);
+
+struct ExplainOptions {
+    std::string document;
+    std::string highlights;  // a file, or "-" for standard input
+    std::string module;
+    std::string key = "xml";
+    std::string answer = "yes";
+    bool json = false;
+    bool strict = false;
+};
+int Explain(const ExplainOptions& options);
+
+// The highlight file's bytes, from a file or, for "-", standard input;
+// nothing, with the reason reported after `command` ("" or "explain: "), when
+// they cannot be had.
+std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command);
 
 }  // namespace lumiver_view

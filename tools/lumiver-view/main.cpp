@@ -11,6 +11,12 @@
 //   lumiver-view find <pdf> <phrase>
 //                                 print a highlight file of the phrase's
 //                                 occurrences (native builds)
+//   lumiver-view explain <pdf> <highlights>
+//                                 what became of every tag of the file and
+//                                 why (native builds)
+//   lumiver-view text <pdf> [--page N] [--units words|characters]
+//                                 a page's words or characters with their
+//                                 indices and boxes (native builds)
 //   lumiver-view check [--timeout SECONDS] <module>
 //                                 validate the module: exports, cold and warm
 //                                 loads, the records it writes, unusual
@@ -518,9 +524,45 @@ int main(int argc, char** argv) {
     openCommand->add_option("--png", open.pictures,
                             "write a picture of the page shown, at the start and after each press, into this "
                             "folder (replacing the pictures an earlier run wrote there)");
+    openCommand->add_option("--html", open.html,
+                            "write a report to open in a browser, with pictures of the start and each press, "
+                            "into this folder (as report.html)");
     openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
         ->check(Between(kLeastDpi, kMostDpi, "dots per inch"))
         ->capture_default_str();
+
+    lumiver_view::ExplainOptions explain;
+    explain.module = LUMIVER_BUILT_MODULE;
+    CLI::App* explainCommand = command(
+        "explain", "Tell what became of every tag of a highlight file, and why, as the plug-in's reader decided "
+                   "it, each hit checked against the PDF document; then what the plug-in showed.");
+    explainCommand->add_option("document", explain.document, "the PDF document")->required();
+    explainCommand->add_option("highlights", explain.highlights, "the highlight file, or - for standard input")
+        ->required();
+    explainCommand->add_option("--module", explain.module, "the plug-in module")->capture_default_str();
+    explainCommand->add_option("--key", explain.key, "the open parameter's key")
+        ->check(OneOf({"xml", "orvakiv"}))
+        ->capture_default_str();
+    explainCommand->add_option("--answer", explain.answer,
+                               "the user's answer when the viewer asks whether to show the highlights anyway")
+        ->check(OneOf({"yes", "no"}))
+        ->capture_default_str();
+    explainCommand->add_flag("--json", explain.json, "print the explanation as one JSON object");
+    explainCommand->add_flag("--strict", explain.strict,
+                             "exit with status 1 when any tag is not a hit as written, a setting fell back, or "
+                             "nothing was shown");
+
+    lumiver_view::TextOptions text;
+    CLI::App* textCommand = command(
+        "text", "Print a page's words, or characters, with the indices the viewer counts them by and their "
+                "boxes (left, top, right, bottom in points from the page's bottom left).");
+    textCommand->add_option("document", text.document, "the PDF document")->required();
+    textCommand->add_option("--page", text.page, "the page, counted from 0 as highlight files count")
+        ->capture_default_str();
+    textCommand->add_option("--units", text.units, "list the page's words or its characters")
+        ->check(OneOf({"words", "characters"}))
+        ->capture_default_str();
+    textCommand->add_flag("--json", text.json, "print the page as one JSON object");
 #endif
 
     // A word where the command belongs that names none: said as such, not
@@ -553,8 +595,10 @@ int main(int argc, char** argv) {
     if (*check) return Check(modulePath, checkTimeout);
     if (*oneCheck) return CheckCase(checkCase, modulePath);
 #if defined(LUMIVER_VIEW_PDF)
-    if (*findCommand) return Find(find);
-    if (*openCommand) return Open(open);
+    if (*findCommand) return lumiver_view::Find(find);
+    if (*openCommand) return lumiver_view::Open(open);
+    if (*textCommand) return lumiver_view::Text(text);
+    if (*explainCommand) return lumiver_view::Explain(explain);
 #endif
     return LoadReport(modulePath, verbose);
 }

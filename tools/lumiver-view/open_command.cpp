@@ -19,50 +19,19 @@
 #include "host/host.h"
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
+#include "explanation.h"
+#include "html_report.h"
 #include "lumiver/service.h"
 #include "module_file.h"
 #include "open_report.h"
 #include "progress.h"
 #include "status.h"
 #include "words.h"
+#include "traced_reading.h"
 #include "viewer_session.h"
 
 namespace lumiver_view {
 namespace {
-
-// The highlight file's bytes, from a file or, for "-", standard input;
-// nothing, with the reason reported, when they cannot be had.
-std::optional<std::string> ReadHighlights(const std::string& path) {
-    std::string bytes;
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::error_code failure;
-        const std::filesystem::file_status status = std::filesystem::status(path, failure);
-        if (!std::filesystem::exists(status)) {
-            ReportBadInput(path + ": no such file");
-            return std::nullopt;
-        }
-        if (std::filesystem::is_directory(status)) {
-            ReportBadInput(path + ": a folder, not a highlight file");
-            return std::nullopt;
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ReportBadInput(path + ": cannot be read");
-            return std::nullopt;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
-    }
-    // The viewer hands a parameter's value over with a 32-bit length.
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        ReportBadInput(path + ": larger than an open parameter can be (4 GiB)");
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::uint32_t StepModeOf(const std::string& name) {
     if (name == "hit") return lumiver::ModeByHit;
@@ -109,6 +78,40 @@ std::optional<std::size_t> PrepareFolder(const std::string& folder) {
 
 }  // namespace
 
+// The highlight file's bytes, from a file or, for "-", standard input;
+// nothing, with the reason reported, when they cannot be had.
+std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command) {
+    std::string bytes;
+    if (path == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::error_code failure;
+        const std::filesystem::file_status status = std::filesystem::status(path, failure);
+        if (!std::filesystem::exists(status)) {
+            ReportBadInput(command + path + ": no such file");
+            return std::nullopt;
+        }
+        if (std::filesystem::is_directory(status)) {
+            ReportBadInput(command + path + ": a folder, not a highlight file");
+            return std::nullopt;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            ReportBadInput(command + path + ": cannot be read");
+            return std::nullopt;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    // The viewer hands a parameter's value over with a 32-bit length.
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        ReportBadInput(command + path + ": larger than an open parameter can be (4 GiB)");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 int Open(const OpenOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> pdf = orvhost::PdfDocument::Open(options.document, &error);
@@ -116,13 +119,13 @@ int Open(const OpenOptions& options) {
         ReportBadInput(options.document + ": " + error);
         return kExitBadInput;
     }
-    std::optional<std::string> highlights = ReadHighlights(options.highlights);
+    std::optional<std::string> highlights = ReadHighlightFile(options.highlights, "");
     if (!highlights) return kExitBadInput;
-    if (!options.pictures.empty()) {
+    for (const std::string& folder : {options.pictures, options.html}) {
+        if (folder.empty()) continue;
         std::error_code failure;
-        if (std::filesystem::exists(options.pictures, failure) &&
-            !std::filesystem::is_directory(options.pictures, failure)) {
-            Complain(options.pictures, "not a folder, so no pictures can be written into it");
+        if (std::filesystem::exists(folder, failure) && !std::filesystem::is_directory(folder, failure)) {
+            Complain(folder, "not a folder, so no pictures can be written into it");
             return kExitBadInput;
         }
     }
@@ -145,6 +148,7 @@ int Open(const OpenOptions& options) {
     report.key = options.key;
     progress->stage("open: reading the highlight file");
     session.reportProgressTo(&*progress);
+    report.pageCount = document.pageCount();
     session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
     for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
     if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
@@ -158,15 +162,21 @@ int Open(const OpenOptions& options) {
         step.shift = !press.empty() && options.shift;
         step.pressed = pressed;
         step.pageLabel = document.pageLabel(step.pageShown);
-        if (!options.pictures.empty()) onScreen.push_back(session.drawnOnScreen());
+        if (!options.pictures.empty() || !options.html.empty()) onScreen.push_back(session.drawnOnScreen());
         report.steps.push_back(std::move(step));
     };
     progress->stage("open: pressing the buttons");
     record("", false);
     for (const std::string& press : options.presses) record(press, session.press(press, options.shift));
     session.unload(report);
-
-    if (!options.pictures.empty()) {
+    if (!report.read) {
+        report.nothingShownBecause =
+            report.question && options.answer == "no"
+                ? "the viewer cannot make the word finder the file names, and the answer to its question was \"" +
+                      report.question->no + "\""
+                : "the highlight file set no highlights";
+    }
+    if (!options.pictures.empty() || !options.html.empty()) {
         // Every picture must fit before the first is drawn: a refused one
         // leaves nothing written.
         for (const ReportStep& step : report.steps) {
@@ -181,6 +191,8 @@ int Open(const OpenOptions& options) {
                          (largest > 0 ? "at most " + std::to_string(largest) + " dpi fits" : "none fits") + ")");
             return kExitBadInput;
         }
+    }
+    if (!options.pictures.empty()) {
         const std::optional<std::size_t> removed = PrepareFolder(options.pictures);
         if (!removed) return kExitBadInput;
         report.picturesFolder = options.pictures;
@@ -197,6 +209,47 @@ int Open(const OpenOptions& options) {
             progress->advance(i + 1);
         }
     }
+    if (!options.html.empty()) {
+        // The pictures beside the page, by their names in its folder.
+        if (!PrepareFolder(options.html)) return kExitBadInput;
+        progress->stage("open: writing the report for a browser", report.steps.size(), "picture");
+        for (std::size_t i = 0; i < report.steps.size(); ++i) {
+            ReportStep& step = report.steps[i];
+            const std::string name = PictureName(i, step);
+            const std::string path = (std::filesystem::path(options.html) / name).string();
+            if (!orvhost::WritePagePicture(document, step.pageShown, options.dpi, onScreen[i], path, &error)) {
+                ReportBadInput(error);
+                return kExitBadInput;
+            }
+            step.htmlPicture = name;
+            progress->advance(i + 1);
+        }
+        // What became of the tags, from the reader's trace: each hit's tag,
+        // and why nothing was shown.
+        if (std::optional<Explanation> explained =
+                ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes")) {
+            for (ReportPage& page : report.pages) {
+                for (ReportHit& hit : page.hits) {
+                    for (const ExplainedTag& tag : explained->tags) {
+                        if (tag.hit && tag.hit->page == page.page &&
+                            tag.hit->position == static_cast<std::int32_t>(hit.position)) {
+                            hit.fate = tag.fate;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (!report.read && !explained->shown) {
+                report.nothingShownBecause = explained->endFate + ": " + explained->endDetail;
+            }
+        }
+        if (!WriteHtmlReport(report, options.html, &error)) {
+            ReportBadInput(error);
+            return kExitBadInput;
+        }
+        report.html = (std::filesystem::path(options.html) / kHtmlReportName).string();
+    }
+
     session.reportProgressTo(nullptr);
     progress.reset();
 

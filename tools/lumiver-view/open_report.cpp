@@ -50,6 +50,25 @@ std::string HitText(const ReportHit& hit) {
     return "\"" + *hit.text + "\"";
 }
 
+json BoxJson(const std::optional<ReportBox>& box) {
+    if (!box) return nullptr;
+    return json(*box);
+}
+
+json ViewJson(const std::optional<ReportView>& view) {
+    if (!view) return nullptr;
+    return {{"aperture", view->aperture},
+            {"origin", view->origin},
+            {"visible", view->visible},
+            {"scrolledTo", view->scrolledTo}};
+}
+
+std::string BoxText(const ReportBox& box) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f, %.2f", box[0], box[1], box[2], box[3]);
+    return text;
+}
+
 const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
 
 }  // namespace
@@ -61,6 +80,7 @@ void PrintJson(const OpenReport& report) {
         for (const ReportHit& hit : page.hits) {
             json out = {{"position", hit.position}, {"length", hit.length}, {"text", Known(hit.text)}};
             if (hit.pageMissing) out["pageMissing"] = true;
+            out["box"] = BoxJson(hit.box);
             hits.push_back(std::move(out));
         }
         pages.push_back({{"page", page.page}, {"label", Label(page.label)}, {"hits", hits}});
@@ -74,7 +94,8 @@ void PrintJson(const OpenReport& report) {
                            {"current", PositionJson(step.current)},
                            {"buttons", ButtonsJson(step.buttons)},
                            {"pageShown", step.pageShown},
-                           {"pageShownLabel", Label(step.pageLabel)}});
+                           {"pageShownLabel", Label(step.pageLabel)},
+                           {"view", ViewJson(step.view)}});
     }
     json pictures = json::array();
     for (const ReportStep& step : report.steps) {
@@ -84,6 +105,7 @@ void PrintJson(const OpenReport& report) {
     json out = {
         {"document", report.document},
         {"key", report.key},
+        {"pageCount", report.pageCount},
         {"read", report.read},
         {"units", report.read ? Known(report.units) : json(nullptr)},
         {"color", report.read ? json(report.color) : json(nullptr)},
@@ -93,7 +115,8 @@ void PrintJson(const OpenReport& report) {
         {"start", {{"current", PositionJson(report.steps.front().current)},
                    {"buttons", ButtonsJson(report.steps.front().buttons)},
                    {"pageShown", report.steps.front().pageShown},
-                   {"pageShownLabel", Label(report.steps.front().pageLabel)}}},
+                   {"pageShownLabel", Label(report.steps.front().pageLabel)},
+                   {"view", ViewJson(report.steps.front().view)}}},
         {"presses", presses},
         {"current", PositionJson(last.current)},
         {"buttons", ButtonsJson(last.buttons)},
@@ -105,6 +128,7 @@ void PrintJson(const OpenReport& report) {
         {"earlierPicturesRemoved", report.earlierPicturesRemoved},
         {"escapedFailures", report.escapedFailures},
         {"violations", report.violations},
+        {"html", report.html.empty() ? json(nullptr) : json(report.html)},
     };
     // Texts come from the document; a byte that is not UTF-8 is replaced
     // rather than ending the report.
@@ -112,7 +136,8 @@ void PrintJson(const OpenReport& report) {
 }
 
 void PrintText(const OpenReport& report) {
-    std::printf("document: %s\n", report.document.c_str());
+    std::printf("document: %s, %d page%s\n", report.document.c_str(), report.pageCount,
+                report.pageCount == 1 ? "" : "s");
     if (report.question) {
         std::printf("the viewer asked: \"%s\" [%s] [%s]\n", report.question->message.c_str(),
                     report.question->yes.c_str(), report.question->no.c_str());
@@ -131,7 +156,8 @@ void PrintText(const OpenReport& report) {
         for (const ReportPage& page : report.pages) {
             std::printf("%s:\n", PageText(page.page, page.label).c_str());
             for (const ReportHit& hit : page.hits) {
-                std::printf("  position %u, length %u: %s\n", hit.position, hit.length, HitText(hit).c_str());
+                std::printf("  position %u, length %u: %s, box %s\n", hit.position, hit.length, HitText(hit).c_str(),
+                            hit.box ? BoxText(*hit.box).c_str() : "none (not in the document)");
             }
         }
     }
@@ -152,12 +178,20 @@ void PrintText(const OpenReport& report) {
         std::printf("%s: showing %s, current %s, prev %s, next %s\n", label.c_str(),
                     PageText(step.pageShown, step.pageLabel).c_str(), PositionText(step.current, report).c_str(),
                     OnOff(step.buttons.prev), OnOff(step.buttons.next));
+        if (step.view) {
+            const ReportView& v = *step.view;
+            std::printf("  page area shown: %s (aperture %d, %d, %d, %d)", BoxText(v.visible).c_str(),
+                        v.aperture[0], v.aperture[1], v.aperture[2], v.aperture[3]);
+            for (const auto& point : v.scrolledTo) std::printf(", scrolled to %d, %d", point[0], point[1]);
+            std::printf("\n");
+        }
         if (!step.picture.empty()) std::printf("  picture: %s\n", step.picture.c_str());
     }
     if (report.escapedFailures != 0) {
         std::printf("failures that escaped the plug-in: %zu\n", report.escapedFailures);
     }
     for (const std::string& violation : report.violations) std::printf("violation: %s\n", violation.c_str());
+    if (!report.html.empty()) std::printf("report for a browser: %s\n", report.html.c_str());
 }
 
 }  // namespace lumiver_view

@@ -10,6 +10,9 @@
 #include "lumiver/service.h"
 #include "module_file.h"
 #include "src/resources/lumiver_resources.h"  // the plug-in's button names
+#include "page_boxes.h"
+
+#include <cmath>
 
 namespace lumiver_view {
 namespace {
@@ -141,10 +144,14 @@ void ViewerSession::readHits(OpenReport& report) {
         Page acquired = nullptr;
         const bool selectable = report.units && !missing && model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
-            ReportHit out{hit.position, hit.length, std::nullopt, missing};
+            ReportHit out{hit.position, hit.length, std::nullopt, missing, std::nullopt, ""};
             TextSelection selection = nullptr;
             if (selectable && model.select(acquired, unit, &hit, 1, version, &selection) == 0) {
                 out.text = selection != nullptr ? model.findSelection(selection)->text() : "";
+                if (selection != nullptr) {
+                    const orvanne::FixedRect& b = model.findSelection(selection)->bounds;
+                    out.box = ReportBox{Points(b.x0), Points(b.y1), Points(b.x1), Points(b.y0)};
+                }
             }
             page.hits.push_back(std::move(out));
         }
@@ -210,7 +217,31 @@ ReportStep ViewerSession::now() {
         // An entry is known by its hits, as in the list read at the open.
         if (InViewerFrame(read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
     }
-    if (const orvhost::PageViewRecord* shown = pageView()) step.pageShown = shown->page();
+    if (const orvhost::PageViewRecord* shown = pageView()) {
+        step.pageShown = shown->page();
+    }
+    const orvhost::PageViewRecord* shown = pageView();
+    if (shown != nullptr && host_.documents().get(document_).hasPage(shown->page())) {
+        ReportView view;
+        const orvanne::DeviceRect& a = shown->aperture();
+        view.aperture = {a.left, a.top, a.right, a.bottom};
+        view.origin = {shown->origin().first, shown->origin().second};
+        // The aperture back in page space: x = (x' - originX) / zoom,
+        // y = height - (y' - originY) / zoom.
+        const double zoom = static_cast<double>(shown->zoom()) / orvanne::kFixedOne;
+        Document document = document_;
+        const orvhost::PageLayout& layout = host_.documents().get(document).source().page(step.pageShown);
+        const double height = Points(layout.height);
+        view.pageSize = {Points(layout.width), height};
+        auto pageX = [&](std::int32_t x) { return std::round((x - view.origin[0]) / zoom * 100) / 100; };
+        auto pageY = [&](std::int32_t y) { return std::round((height - (y - view.origin[1]) / zoom) * 100) / 100; };
+        view.visible = {pageX(a.left), pageY(a.top), pageX(a.right), pageY(a.bottom)};
+        for (std::size_t i = scrollsReported_; i < shown->scrolls().size(); ++i) {
+            view.scrolledTo.push_back({shown->scrolls()[i].first, shown->scrolls()[i].second});
+        }
+        scrollsReported_ = shown->scrolls().size();
+        step.view = std::move(view);
+    }
     // The buttons as the viewer shows them after asking their procedures.
     host_.toolbar().refresh();
     const orvhost::ToolButtonRecord* prev = host_.toolbar().onToolbar(LUMIVER_BUTTON_PREV_NAME);

@@ -84,6 +84,8 @@ private:
         std::size_t scrolls = 0, invalidations = 0, drawn = 0;
     } seen_;
     std::vector<orvhost::DrawnSelection> onScreen_;
+    // The page view's scrolls already reported.
+    std::size_t scrollsReported_ = 0;
 };
 
 }  // namespace lumiver_view

@@ -1,0 +1,40 @@
+// A highlight file read by the plug-in's own reader, linked in, with the
+// reader's trace installed: the decisions it made while the reference viewer
+// opened the document with the file as its open parameter.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "explanation.h"
+#include "host/pdf/pdf_document.h"
+#include "hlfile/reader_trace.h"
+
+namespace lumiver_view {
+
+struct TracedReading {
+    std::vector<lumiver::ReaderNote> notes;
+    std::vector<PageCounts> pages;  // of the document
+};
+
+// Opens the document with the open parameter key = text in a reference
+// viewer of its own, the reader bound to it as set-up binds the plug-in and
+// its question's texts taken from the module at `modulePath`, the user
+// answering the viewer's question with its first button (answerYes) or the
+// second. Nothing, with the reason in `error`, when the module cannot be
+// loaded or the reader bound.
+std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                                        const std::string& text, const std::string& modulePath, bool answerYes,
+                                        std::string* error);
+
+// The pages of a document as highlight files count them.
+std::vector<PageCounts> CountPages(const orvhost::PdfDocument& document);
+
+// An explanation of the file for `open`: the document opened again and the
+// file read traced. Nothing when that cannot be done.
+std::optional<Explanation> ExplainFile(const std::string& documentPath, const std::string& key,
+                                       const std::string& text, const std::string& modulePath, bool answerYes);
+
+}  // namespace lumiver_view
