@@ -1,11 +1,11 @@
 // The record of receivers the platform stand-in reports to on Linux
-// (src/platform/receivers.h): debugger text and icons, for the current Host.
+// (include/standin/receivers.h): debugger text and icons, for the current Host.
 // Every program that links the reference viewer exports this one symbol
 // (receivers.list), so the plug-in linked in and a module loaded from its
 // file reach the same Host.
 #if !defined(_WIN32)
 
-#include "src/platform/receivers.h"
+#include "standin/receivers.h"
 #include "host/host.h"
 #include "host/kernel/debugger.h"
 

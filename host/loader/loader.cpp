@@ -10,7 +10,7 @@
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
 #if !defined(_WIN32)
-#include "src/platform/module_address.h"
+#include "standin/module_address.h"
 #endif
 
 namespace orvhost {

@@ -141,34 +141,19 @@ std::int64_t ScrollEdge(std::int64_t boxNear, std::int64_t boxFar, std::int64_t 
 // ---- Setting highlights ----------------------------------------------------------
 
 // Takes the old highlight off the view, lets the client hear that its list
-// goes, and drops the state. The client's release procedure may itself
-// remove the highlighting or show another list on the view; the state is
-// then no longer this one, and its list is already freed or belongs to the
-// new state, so nothing more is done to it here.
-void DiscardState(DocView view, PageView pageView, HighlightState* old, Atom kiv) {
+// goes, and drops the state (HighlightsReleaseAndFree).
+void DiscardState(DocView view, PageView pageView, HighlightState* old) {
     TextSelection selection = HighlightsBuildSelection(view, old);
     if (selection != nullptr && pageView != nullptr) {
         ViewerPageViewInvalidateSelection(pageView, selection);
     }
-    HighlightList* list = old->hitList;
-    if (old->releaseProc != nullptr) {
-        const std::uint32_t serial = old->serial;
-        const auto release = reinterpret_cast<HighlightReleaseProc>(old->releaseProc);
-        // Heard once: a removal or a show from inside the procedure finds
-        // no release procedure left to call on this state.
-        old->releaseProc = nullptr;
-        release(view, list, list->clientData);
-        const HighlightState* again = HighlightStateLookup(view);
-        if (again == nullptr || again->serial != serial) return;
-    }
-    HighlightListFree(list);
-    StateRegistryRemove(view, kiv, kiv);
+    static_cast<void>(HighlightsReleaseAndFree(view, old));
 }
 
 // Until the view has no state: a release procedure may have shown another
 // list on it, which goes the same way.
-void DiscardStates(DocView view, PageView pageView, Atom kiv) {
-    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old, kiv);
+void DiscardStates(DocView view, PageView pageView) {
+    while (HighlightState* old = HighlightStateLookup(view)) DiscardState(view, pageView, old);
 }
 
 // Showing the view's own list again: the discard frees that list, so it is
@@ -178,7 +163,6 @@ void DiscardStates(DocView view, PageView pageView, Atom kiv) {
 struct OwnListWork {
     DocView view;
     PageView pageView;
-    Atom kiv;
     const HighlightList* list;
     HighlightList* copy;
 };
@@ -186,10 +170,33 @@ struct OwnListWork {
 void CopyThenDiscardWork(void* context) {
     auto* work = static_cast<OwnListWork*>(context);
     work->copy = HighlightListCopy(work->list);
-    DiscardStates(work->view, work->pageView, work->kiv);
+    DiscardStates(work->view, work->pageView);
 }
 
 }  // namespace
+
+bool HighlightsReleaseAndFree(DocView view, HighlightState* state) {
+    if (state->releaseProc != nullptr) {
+        const std::uint32_t serial = state->serial;
+        const auto release = reinterpret_cast<HighlightReleaseProc>(state->releaseProc);
+        HighlightList* list = state->hitList;
+        // Heard once: a removal or a show from inside the procedure finds
+        // no release procedure left to call on this state.
+        state->releaseProc = nullptr;
+        release(view, list, list->clientData);
+        state = HighlightStateLookup(view);
+        // The client removed the highlighting itself or showed another list
+        // in its place; the view keeps what the client left.
+        if (state == nullptr || state->serial != serial) return false;
+    }
+    // The atom before the list is freed: a failure the viewer raises while
+    // it is asked for then leaves the state with its whole list, never a
+    // state holding a freed list that would be freed again later.
+    const Atom kiv = AtomOnce(&gState.stateAtom, kStateAtomName);
+    HighlightListFree(state->hitList);
+    StateRegistryRemove(view, kiv, kiv);
+    return true;
+}
 
 TextSelection HighlightsBuildSelection(DocView view, const HighlightState* state) {
     const HighlightList* list = state->hitList;
@@ -269,14 +276,14 @@ Bool16 HighlightsSet(DocView view, const HighlightList* list, std::uint32_t unit
     // once the old state is gone.
     const HighlightState* current = HighlightStateLookup(view);
     if (current != nullptr && current->hitList == list) {
-        OwnListWork work{view, pageView, kiv, list, nullptr};
+        OwnListWork work{view, pageView, list, nullptr};
         if (GuardedCall(&CopyThenDiscardWork, &work) == 0) {
             if (work.copy != nullptr) HighlightListFree(work.copy);
             KernelRaise(KernelGetErrorCode());
         }
         fresh.hitList = work.copy;
     } else {
-        DiscardStates(view, pageView, kiv);
+        DiscardStates(view, pageView);
         fresh.hitList = HighlightListCopy(list);
     }
     // A state without a list must never be stored, and a list that no state

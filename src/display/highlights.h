@@ -37,6 +37,14 @@ Bool16 ORVANNE_CALL HighlightsShowWords(DocView view, const HighlightList* list,
                                         Bool16 scroll, const ViewerColor* color,
                                         std::uint16_t wordFinderVersion);
 
+// Lets the state's client hear that its list goes (its release procedure,
+// called once: it is cleared first), then frees the list and removes the
+// state from the view. The procedure may itself remove the highlighting or
+// show another list on the view; then that is what the view keeps, nothing
+// more is done here, and the result is false. True when the state was
+// removed here.
+bool HighlightsReleaseAndFree(DocView view, HighlightState* state);
+
 // The selection of the state's current hits: all hits of the current entry
 // (ModeByPage), the current hit alone (ModeByHit) or none (ModePageOnly),
 // after the view's page view, if it has one, has gone to the entry's page.

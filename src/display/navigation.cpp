@@ -1,6 +1,5 @@
 #include "display/navigation.h"
 
-#include "boundary/atoms.h"
 #include "display/highlights.h"
 
 namespace lumiver {
@@ -23,31 +22,14 @@ void NotifyAndShow(DocView view, HighlightState* state, std::uint32_t step) {
     if (state != nullptr) HighlightsShowCurrent(view, state, kTrue);
 }
 
-// The page the view's page view shows; 0 for a view without one, which
-// then is not handed to the viewer.
-std::int32_t ViewedPage(DocView view) {
-    PageView pageView = ViewerGetPageView(view);
-    return pageView != nullptr ? ViewerPageViewGetPageNumber(pageView) : 0;
-}
-
-// The last hit of an entry; 0 for an entry without hits.
-std::uint16_t LastHit(const PageHits& entry) {
-    return entry.hitCount > 0 ? static_cast<std::uint16_t>(entry.hitCount - 1) : 0;
-}
-
-bool HasNextEntry(const HighlightState* state) {
-    return std::uint64_t{state->currentEntry} + 1 < state->hitList->pageCount;
-}
-
-// ModeByPage at an end: every entry from the current one on whose page
-// passes the test against the viewed page becomes current in turn, each
-// time told to the client with code 0, so the last match stays current.
-// Then the current hits are shown, whether anything matched or not.
-template <typename Matches>
-void ScanAgainstViewedPage(DocView view, HighlightState* state, Matches matches) {
-    const std::int32_t viewed = ViewedPage(view);
+// ModeByPage at an end: every entry from the current one on whose page the
+// scan takes becomes current in turn, each time told to the client with
+// code 0, so the last match stays current. Then the current hits are shown,
+// whether anything matched or not.
+void ScanAgainstViewedPage(DocView view, HighlightState* state, StepDirection direction,
+                           std::int32_t viewed) {
     for (std::uint32_t i = state->currentEntry; i < state->hitList->pageCount; ++i) {
-        if (!matches(state->hitList->pages[i].page, viewed)) continue;
+        if (!StepScanTakes(direction, state->hitList->pages[i].page, viewed)) continue;
         state->currentHit = 0;
         state->currentEntry = i;
         state = Notify(view, state, StepNext);
@@ -56,46 +38,23 @@ void ScanAgainstViewedPage(DocView view, HighlightState* state, Matches matches)
     HighlightsShowCurrent(view, state, kTrue);
 }
 
-void StepForward(DocView view, HighlightState* state) {
-    const HighlightList* list = state->hitList;
-    if (state->stepMode == ModeByHit && state->currentEntry < list->pageCount &&
-        state->currentHit + 1 < list->pages[state->currentEntry].hitCount) {
-        ++state->currentHit;
-        NotifyAndShow(view, state, StepNext);
+// StepNext or StepPrevious, as PlanStep has it.
+void Step(DocView view, HighlightState* state, StepDirection direction) {
+    const bool forward = direction == StepDirection::kForward;
+    const StepPlan plan = PlanStep(state, direction, [view] { return HighlightsViewedPage(view); });
+    switch (plan.kind) {
+    case StepPlan::kToPosition:
+        state->currentEntry = plan.entry;
+        state->currentHit = plan.hit;
+        NotifyAndShow(view, state, forward ? StepNext : StepPrevious);
+        return;
+    case StepPlan::kAtEnd:
+        Notify(view, state, forward ? StepBeyondEnd : StepBeforeStart);
+        return;
+    case StepPlan::kScanViewedPage:
+        ScanAgainstViewedPage(view, state, direction, plan.viewed);
         return;
     }
-    if (HasNextEntry(state)) {
-        ++state->currentEntry;
-        state->currentHit = 0;
-        NotifyAndShow(view, state, StepNext);
-        return;
-    }
-    if (state->stepMode != ModeByPage) {
-        Notify(view, state, StepBeyondEnd);
-        return;
-    }
-    ScanAgainstViewedPage(view, state, [](std::int32_t page, std::int32_t viewed) { return viewed < page; });
-}
-
-void StepBack(DocView view, HighlightState* state) {
-    const HighlightList* list = state->hitList;
-    if (state->stepMode == ModeByHit && state->currentHit > 0) {
-        --state->currentHit;
-        NotifyAndShow(view, state, StepPrevious);
-        return;
-    }
-    if (state->currentEntry > 0) {
-        --state->currentEntry;
-        state->currentHit =
-            state->currentEntry < list->pageCount ? LastHit(list->pages[state->currentEntry]) : 0;
-        NotifyAndShow(view, state, StepPrevious);
-        return;
-    }
-    if (state->stepMode != ModeByPage) {
-        Notify(view, state, StepBeforeStart);
-        return;
-    }
-    ScanAgainstViewedPage(view, state, [](std::int32_t page, std::int32_t viewed) { return page < viewed; });
 }
 
 void StepToLast(DocView view, HighlightState* state) {
@@ -114,15 +73,21 @@ void StepToLast(DocView view, HighlightState* state) {
 
 }  // namespace
 
+std::int32_t HighlightsViewedPage(DocView view) {
+    if (view == nullptr) return 0;
+    PageView pageView = ViewerGetPageView(view);
+    return pageView != nullptr ? ViewerPageViewGetPageNumber(pageView) : 0;
+}
+
 void ORVANNE_CALL HighlightsStep(DocView view, std::uint32_t step) {
     HighlightState* state = HighlightStateLookup(view);
     if (state == nullptr) return;
     switch (step) {
     case StepNext:
-        StepForward(view, state);
+        Step(view, state, StepDirection::kForward);
         return;
     case StepPrevious:
-        StepBack(view, state);
+        Step(view, state, StepDirection::kBack);
         return;
     case StepBeyondEnd:
     case StepBeforeStart:
@@ -158,25 +123,7 @@ void ORVANNE_CALL HighlightsRemove(DocView view, HighlightList* list) {
     if (list == nullptr) return;
     HighlightState* state = HighlightStateLookup(view);
     if (state == nullptr || state->hitList != list) return;
-    if (state->releaseProc != nullptr) {
-        const std::uint32_t serial = state->serial;
-        const auto release = reinterpret_cast<HighlightReleaseProc>(state->releaseProc);
-        // Heard once: a removal or a show from inside the procedure finds no
-        // release procedure left to call on this state.
-        state->releaseProc = nullptr;
-        release(view, list, list->clientData);
-        state = HighlightStateLookup(view);
-        // The client removed the highlighting itself or showed another list
-        // in its place; the view keeps what the client left.
-        if (state == nullptr || state->serial != serial) return;
-    }
-    // The atom before the list is freed: a failure the viewer raises while
-    // it is asked for then leaves the state with its whole list, never a
-    // state holding a freed list that would be freed again later.
-    const Atom kiv = AtomOnce(&gState.stateAtom, kStateAtomName);
-    HighlightListFree(state->hitList);
-    StateRegistryRemove(view, kiv, kiv);
-    HighlightsShowCurrent(view, nullptr, kTrue);
+    if (HighlightsReleaseAndFree(view, state)) HighlightsShowCurrent(view, nullptr, kTrue);
 }
 
 void ORVANNE_CALL PageShownHook(PageView pageView, void*) {

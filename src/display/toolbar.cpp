@@ -113,13 +113,6 @@ void HideButtons() {
     state->shown = kFalse;
 }
 
-// The page the front view shows: 0 without a view or a page view.
-std::int32_t FrontViewedPage(DocView view) {
-    if (view == nullptr) return 0;
-    PageView pageView = ViewerGetPageView(view);
-    return pageView != nullptr ? ViewerPageViewGetPageNumber(pageView) : 0;
-}
-
 void StepFrontView(std::uint32_t step, std::uint32_t beyondStep) {
     DocView view = ViewerGetActiveDocView();
     const std::uint32_t keys = ViewerGetModifierKeys();
@@ -160,39 +153,31 @@ void IconBundleDestroy(IconBundle* bundle) {
     UtilityFree(bundle);
 }
 
+namespace {
+
+// Whether a step of the view's highlighting in `direction` moves its
+// position. The viewed page is asked first, whatever the step needs.
+bool StepMoves(DocView view, const HighlightState* state, StepDirection direction) {
+    const std::int32_t viewed = HighlightsViewedPage(view);
+    return PlanStep(state, direction, [viewed] { return viewed; }).moves;
+}
+
+}  // namespace
+
 Bool16 ORVANNE_CALL PrevButtonEnabled(void*) {
     DocView view = ViewerGetActiveDocView();
     const HighlightState* state = HighlightStateLookup(view);
-    if (state == nullptr) return kFalse;
-    const std::int32_t viewed = FrontViewedPage(view);
-    if (state->currentEntry != 0) return kTrue;
-    if (state->stepMode == ModeByHit) return state->currentHit != 0 ? kTrue : kFalse;
-    if (state->stepMode != ModeByPage) return kFalse;
-    const HighlightList* list = state->hitList;
-    for (std::uint32_t i = 0; i < list->pageCount; ++i) {
-        if (list->pages[i].page < viewed) return kTrue;
-    }
-    return kFalse;
+    return state != nullptr && StepMoves(view, state, StepDirection::kBack) ? kTrue : kFalse;
 }
 
 Bool16 ORVANNE_CALL NextButtonEnabled(void*) {
     DocView view = ViewerGetActiveDocView();
     const HighlightState* state = HighlightStateLookup(view);
     if (state == nullptr) return kFalse;
-    const std::int32_t viewed = FrontViewedPage(view);
-    const HighlightList* list = state->hitList;
-    if (list->pageCount == 0 || std::uint64_t{state->currentEntry} + 1 < list->pageCount) return kTrue;
-    if (state->stepMode == ModeByHit) {
-        return state->currentEntry < list->pageCount &&
-                       state->currentHit + 1 < list->pages[state->currentEntry].hitCount
-                   ? kTrue
-                   : kFalse;
-    }
-    if (state->stepMode != ModeByPage) return kFalse;
-    for (std::uint32_t i = state->currentEntry; i < list->pageCount; ++i) {
-        if (list->pages[i].page > viewed) return kTrue;
-    }
-    return kFalse;
+    // Next is enabled as well on a list without pages, as the viewer's
+    // buttons have always been.
+    const bool moves = StepMoves(view, state, StepDirection::kForward);
+    return moves || state->hitList->pageCount == 0 ? kTrue : kFalse;
 }
 
 Bool16 ORVANNE_CALL ButtonHasState(void*) {

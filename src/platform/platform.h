@@ -58,7 +58,7 @@ inline constexpr std::uint32_t DLL_PROCESS_ATTACH = 1;
 int DisableThreadLibraryCalls(void* module);
 
 // Sends a text to the debugger: the debugger receiver of the process's
-// record (platform/receivers.h), which the reference viewer provides; without
+// record (standin/receivers.h), which the reference viewer provides; without
 // one the text goes to standard error.
 void OutputDebugStringA(const char* text);
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/module_address.h"
+#include "standin/module_address.h"
 #include "platform/platform.h"
-#include "platform/receivers.h"
+#include "standin/receivers.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <cstring>
 
-#include "platform/module_address.h"
+#include "standin/module_address.h"
 #include "platform/platform.h"
-#include "platform/receivers.h"
+#include "standin/receivers.h"
 
 namespace {
 

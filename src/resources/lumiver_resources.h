@@ -2,14 +2,15 @@
 // here: resources/lumiver.rc hands them to windres for the Windows DLL, and
 // resources/module_resources_posix.cpp turns them into the resource note the
 // platform stand-in reads. The language resource modules are built from the
-// same list (resources/language_module.rc and language_module_posix.cpp).
-// This file holds preprocessor definitions only, so that the resource
-// compiler can read it.
+// same list, by a source src/CMakeLists.txt writes for each language into
+// the build folder (languages/lumiver_<code>.rc or .cpp). This file holds
+// preprocessor definitions only, so that the resource compiler can read it.
 //
-// The including file first includes one language's list: strings_enu.h for
-// the plug-in itself, strings_deu.h and its neighbours for the language
-// modules. A language's list names the module's language and gives every
-// text below; a list that lacks one does not compile, in either build.
+// A file that lays the resources out first includes one language's list:
+// strings_enu.h for the plug-in itself, strings_deu.h and its neighbours for
+// the language modules. A language's list names the module's language and
+// gives every text below; a list that lacks one does not compile, in either
+// build. The ids and button names alone need no language's list.
 #pragma once
 
 #define LUMIVER_RESOURCE_VERSION_MAJOR 7
@@ -63,7 +64,10 @@
     X(LUMIVER_ICON_NEXT, next)
 
 // The string ids the viewer reads to describe the plug-in, as one resource
-// of 16-bit words; the plug-in itself does not read it.
+// of 16-bit words; the plug-in itself does not read it. Of the twelve ids
+// the string table holds 2, 3 and 7: for 4 to 6, 8, 9 and 16 to 19 there is
+// no string, and the viewer finds none. The list is the one the viewer
+// expects of the plug-in, kept whole.
 #define LUMIVER_RESOURCE_ABOUT_TYPE ABBX
 #define LUMIVER_RESOURCE_ABOUT_NAME ID_ABOUT_DATA
 #define LUMIVER_RESOURCE_ABOUT_IDS 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19

@@ -6,7 +6,7 @@
 #if defined(_WIN32)
 #define LUMIVER_EXPORT extern "C"
 #else
-#include "platform/module_address.h"
+#include "standin/module_address.h"
 #define LUMIVER_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 

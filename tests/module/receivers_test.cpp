@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 
 #include "lumiver_test.h"
-#include "src/platform/receivers.h"
+#include "standin/receivers.h"
 
 namespace {
 

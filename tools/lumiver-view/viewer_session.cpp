@@ -9,8 +9,8 @@
 #include "host/open_document.h"
 #include "lumiver/service.h"
 #include "module_file.h"
-#include "src/resources/lumiver_resources.h"  // the plug-in's button names
 #include "page_boxes.h"
+#include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
 #include <cmath>
 

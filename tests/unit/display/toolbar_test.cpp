@@ -1,6 +1,8 @@
 // The Prev and Next buttons end to end through the reference viewer's
 // toolbar: showing and hiding, where they stand, what they are made of,
 // when the viewer finds them enabled, and what pressing them does.
+#include <tuple>
+
 #include "toolbar_support.h"
 
 namespace lumiver::test {
@@ -186,6 +188,18 @@ TEST_F(ToolbarButtons, TheButtonsAreEnabledAsThePositionAllows) {
         EXPECT_EQ(Enabled(kPrevButtonName), c.prev);
         EXPECT_EQ(Enabled(kNextButtonName), c.next);
         EXPECT_TRUE(Button(kPrevButtonName)->conditionMet) << "the front view has a state";
+        // A button is enabled exactly when its step moves: the client hears
+        // of a move (the step, or code 0 for each page the viewed-page scan
+        // takes), not the end code and not nothing. Next is enabled on a list
+        // without pages as well, where no step moves.
+        for (const auto& [name, step, end, enabled] :
+             {std::tuple{kPrevButtonName, StepPrevious, StepBeforeStart, c.prev},
+              std::tuple{kNextButtonName, StepNext, StepBeyondEnd, c.next}}) {
+            Prepare(view, c.hits, c.mode, c.entry, c.hit, c.viewed);
+            ASSERT_TRUE(Step(view, step));
+            const bool moved = !heard.empty() && heard.front().step != end;
+            EXPECT_EQ(moved, enabled && !c.hits.empty()) << name;
+        }
         DropStates();
     }
 }

@@ -186,6 +186,8 @@ TEST_F(Preferences, ReadsTextFieldsCutToTheirBuffer) {
          locale_test::Bytes({0xFE, 0xFF, 0, 0x41, 0, 0})},
         {"lower-case hex digits", "\xFE\xFF" "00e4fffe", 16, locale_test::Bytes({0xFE, 0xFF, 0, 0xE4, 0xFF, 0xFE, 0, 0})},
         {"upper-case hex digits", "\xFE\xFF" "00E4FFFE", 16, locale_test::Bytes({0xFE, 0xFF, 0, 0xE4, 0xFF, 0xFE, 0, 0})},
+        {"a character that is no hex digit counts as 0", "\xFE\xFF" "0g4z", 16,
+         locale_test::Bytes({0xFE, 0xFF, 0x00, 0x40, 0, 0})},
         {"an empty hexadecimal text", "\xFE\xFF", 4, locale_test::Bytes({0xFE, 0xFF, 0, 0})},
         {"a text into 0 bytes: nothing", "ENU", 0, {}},
     };
