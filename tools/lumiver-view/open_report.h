@@ -30,7 +30,8 @@ struct ReportHit {
 };
 
 struct ReportPage {
-    std::int32_t page = 0;
+    std::int32_t page = 0;  // the index, from 0
+    std::string label;      // the document's label of the page, "" when it has none
     std::vector<ReportHit> hits;  // in list order
 };
 
@@ -70,6 +71,7 @@ struct ReportStep {
     std::optional<ReportPosition> current;  // nothing without highlighting
     ReportButtons buttons;
     std::int32_t pageShown = 0;
+    std::string pageLabel;  // the document's label of the page shown, or ""
     std::optional<ReportView> view;  // nothing when the document view shows no page
     std::string picture;      // the PNG written, or ""
     std::string htmlPicture;  // the PNG beside the HTML report, by its name in that folder, or ""
@@ -97,6 +99,10 @@ struct OpenReport {
     std::string nothingShownBecause;
     std::optional<ReportQuestion> question;  // the viewer's question, when it was put
     std::vector<ReportStep> steps;           // the start, then one per press
+    // With --png: the folder, and how many pictures of an earlier run were
+    // taken out of it first.
+    std::string picturesFolder;
+    std::size_t earlierPicturesRemoved = 0;
     // What went wrong at the boundary over the whole run, unload included:
     // failures that escaped the plug-in into the viewer's own frame, and
     // misuses of the viewer the reference viewer noticed.

@@ -8,6 +8,7 @@
 #include "host/model/views.h"
 #include "host/open_document.h"
 #include "lumiver/service.h"
+#include "module_file.h"
 #include "page_boxes.h"
 #include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
@@ -41,7 +42,7 @@ ViewerSession::~ViewerSession() {
 bool ViewerSession::load(const std::string& modulePath, std::string* error) {
     module_ = host_.openModule(modulePath);
     if (module_ == nullptr) {
-        *error = "cannot load " + modulePath + ": " + host_.loadError();
+        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host_.loadError());
         return false;
     }
     orvhost::LoadSequence load(module_);
@@ -135,8 +136,10 @@ void ViewerSession::readHits(OpenReport& report) {
         report.units == "characters" ? Selection::Unit::kCharacters : Selection::Unit::kWords;
     const std::uint16_t version = report.wordFinderVersion.value_or(0);
     orvhost::Documents& model = host_.documents();
+    if (progress_ != nullptr) progress_->stage("open: reading the hits back", entries.size(), "page");
     for (const auto& [number, hits] : entries) {
-        ReportPage page{number, {}};
+        if (progress_ != nullptr) progress_->advance(report.pages.size() + 1);
+        ReportPage page{number, "", {}};
         const bool missing = !model.get(document_).hasPage(number);
         Page acquired = nullptr;
         const bool selectable = report.units && !missing && model.acquire(document_, number, &acquired) == 0;
