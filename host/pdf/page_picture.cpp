@@ -5,6 +5,8 @@
 #include <poppler-page-renderer.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace orvhost {
 namespace {
@@ -16,7 +18,27 @@ std::uint8_t Component(Fixed value) {
     return static_cast<std::uint8_t>(unit * 255.0 + 0.5);
 }
 
+// The renderer's limits: cairo's image surfaces are at most 32767 pixels a
+// side, and poppler refuses a bitmap of more than INT_MAX bytes (4 a pixel).
+constexpr double kWidestSide = 32767;
+constexpr double kMostPixels = INT_MAX / 4.0;
+
 }  // namespace
+
+bool PictureFits(const PdfDocument& document, std::int32_t number, double dpi) {
+    const PageLayout& page = document.page(number);
+    // One pixel more each way than the page's exact size, as rounding may give.
+    const double width = std::ceil(Points(page.width) * dpi / 72.0) + 1;
+    const double height = std::ceil(Points(page.height) * dpi / 72.0) + 1;
+    return width <= kWidestSide && height <= kWidestSide && width * height <= kMostPixels;
+}
+
+int LargestFittingDpi(const PdfDocument& document, std::int32_t number, double dpi) {
+    for (int fitting = static_cast<int>(std::floor(dpi)); fitting >= 1; --fitting) {
+        if (PictureFits(document, number, fitting)) return fitting;
+    }
+    return 0;
+}
 
 void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green,
                   std::uint8_t* blue) {
@@ -28,6 +50,10 @@ void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* gre
 bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
                       const std::vector<PaintedSelection>& selections, const std::string& path,
                       std::string* error) {
+    if (!PictureFits(document, number, dpi)) {
+        *error = "page " + std::to_string(number) + " is too large for a picture at this resolution";
+        return false;
+    }
     poppler::page_renderer renderer;
     renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);

@@ -25,9 +25,18 @@ inline constexpr double kHighlightOpacity = 0.4;
 void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* green,
                   std::uint8_t* blue);
 
+// Whether a picture of page `number` at `dpi` dots per inch can be made: its
+// pixels must fit the renderer's bitmap (32767 a side, 2 GiB in all).
+bool PictureFits(const PdfDocument& document, std::int32_t number, double dpi);
+
+// The largest whole resolution from 1 to `dpi` at which the page fits, or 0
+// when none does.
+int LargestFittingDpi(const PdfDocument& document, std::int32_t number, double dpi);
+
 // Renders page `number` at `dpi` dots per inch with the selections painted
 // over it and writes it to `path` as a PNG file; false with the reason in
-// `error` when it cannot.
+// `error` when it cannot (a page that does not fit at `dpi` included: nothing
+// is written then).
 bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
                       const std::vector<PaintedSelection>& selections, const std::string& path,
                       std::string* error);

@@ -99,6 +99,24 @@ PdfDocument::PdfDocument(std::unique_ptr<poppler::document> document)
     const int count = document_->pages();
     for (int i = 0; i < count; ++i) pages_.emplace_back(document_->create_page(i));
     layouts_.resize(pages_.size());
+    // Poppler answers a page's number from 1 where the document labels
+    // nothing; labels count only when one of them says something else.
+    bool labelled = false;
+    for (int i = 0; i < count; ++i) {
+        std::string label;
+        if (pages_[static_cast<std::size_t>(i)]) {
+            const poppler::byte_array utf8 = pages_[static_cast<std::size_t>(i)]->label().to_utf8();
+            label.assign(utf8.begin(), utf8.end());
+        }
+        labelled |= label != std::to_string(i + 1);
+        labels_.push_back(std::move(label));
+    }
+    if (!labelled) labels_.clear();
+}
+
+std::string PdfDocument::pageLabel(std::int32_t number) const {
+    if (labels_.empty() || number < 0 || static_cast<std::size_t>(number) >= labels_.size()) return "";
+    return labels_[static_cast<std::size_t>(number)];
 }
 
 PdfDocument::~PdfDocument() = default;

@@ -37,6 +37,11 @@ public:
     const PageLayout& page(std::int32_t number) const override;
     void forgetPage(std::int32_t number) const override;
 
+    // The page's label as the document gives it ("iv", "A-3"), or "" when
+    // the document has no page labels (every page then is known by its
+    // number from 1, which is what poppler answers for it).
+    std::string pageLabel(std::int32_t number) const;
+
     // Poppler's page, for pictures of it; owned by the document.
     const poppler::page& popplerPage(std::int32_t number) const;
 
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<poppler::document> document_;
     std::vector<std::unique_ptr<poppler::page>> pages_;
     mutable std::vector<std::optional<PageLayout>> layouts_;
+    std::vector<std::string> labels_;  // empty without page labels
 };
 
 }  // namespace orvhost

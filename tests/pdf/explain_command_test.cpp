@@ -80,7 +80,7 @@ TEST(ExplainCommand, NamesEachTagsFate) {
          "before any <highlights>", true},
         {"not-read", File("<Body>", good) + "<loc pg=0 pos=2 len=1 />\n", 7, "after the reading ended", true},
         {"units-unknown", File("<Body Units=chars>", good), 2, "counted in words", true},
-        {"color-invalid", File("<Body color=#12G>", good), 2, "the default colour is used", true},
+        {"color-invalid", File("<Body color=#12G>", good), 2, "the default color is used", true},
         {"mode-unknown", File("<Body mode=passive>", good), 2, "not scrolled", true},
         {"version-asked", File("<Body version=7>", good), 6, "version 7; the user was asked and answered Yes", true},
         {"no-header", "hello\n<XML>\n<Body>\n<highlights>\n" + good + "\n</Body>\n", 1, "the first word is \"hello\"",
@@ -153,10 +153,10 @@ TEST(ExplainCommand, SaysWhyNothingWasShown) {
 
     const pdf_test::Run missing = RunView({"explain", pdf, pdf_test::TestFolder() + "/none.xml"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "lumiver-view: explain: " + pdf_test::TestFolder() + "/none.xml: no such file\n");
+    EXPECT_EQ(missing.err, "lumiver-view: " + pdf_test::TestFolder() + "/none.xml: no such file\n");
     const pdf_test::Run notPdf = RunView({"explain", path, path});
     EXPECT_EQ(notPdf.status, 2);
-    EXPECT_EQ(notPdf.err.rfind("lumiver-view: explain: " + path + ": ", 0), 0u) << notPdf.err;
+    EXPECT_EQ(notPdf.err.rfind("lumiver-view: " + path + ": ", 0), 0u) << notPdf.err;
 }
 
 // Random files of tags, good and bad, one after another: the hits explain

@@ -78,10 +78,16 @@ std::string ReadFile(const std::string& path) {
 }
 
 Run RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& input) {
+               const std::string& input, const std::string& in) {
     const std::string out = TestFolder() + "/run.out";
     const std::string err = TestFolder() + "/run.err";
-    std::string command = Quoted(program);
+    std::string command;
+    if (!in.empty()) {
+        command += "cd ";
+        command += Quoted(in);
+        command += " && ";
+    }
+    command += Quoted(program);
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
     // about a literal added in front of a string.
     for (const std::string& argument : arguments) {
@@ -104,6 +110,10 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
 
 Run RunView(const std::vector<std::string>& arguments, const std::string& input) {
     return RunProgram(LUMIVER_VIEW_PATH, arguments, input);
+}
+
+Run RunViewIn(const std::string& in, const std::vector<std::string>& arguments) {
+    return RunProgram(LUMIVER_VIEW_PATH, arguments, "", in);
 }
 
 }  // namespace pdf_test

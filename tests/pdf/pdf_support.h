@@ -25,9 +25,12 @@ struct Run {
 };
 
 // Runs `program` with `arguments` (each passed as one argument), standard
-// input from `input` (a path, or empty for none).
+// input from `input` (a path, or empty for none), in the folder `in` (or
+// where the tests run, when empty).
 Run RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& input = "");
+               const std::string& input = "", const std::string& in = "");
 Run RunView(const std::vector<std::string>& arguments, const std::string& input = "");
+// The same, run from the folder `in`, as a user standing there runs it.
+Run RunViewIn(const std::string& in, const std::vector<std::string>& arguments);
 
 }  // namespace pdf_test

@@ -82,12 +82,12 @@ TEST(TextCommand, RefusesAPageTheDocumentLacks) {
     for (const char* page : {"2", "-1"}) {
         const pdf_test::Run run = RunView({"text", pdf, "--page", page});
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, std::string("lumiver-view: text: --page ") + page + ": the document has 2 pages (0 to 1)\n");
+        EXPECT_EQ(run.err, std::string("lumiver-view: --page ") + page + ": the document has 2 pages (0 to 1)\n");
         EXPECT_EQ(run.out, "");
     }
     const pdf_test::Run missing = RunView({"text", pdf_test::TestFolder() + "/none.pdf"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "lumiver-view: text: " + pdf_test::TestFolder() + "/none.pdf: no such file\n");
+    EXPECT_EQ(missing.err, "lumiver-view: " + pdf_test::TestFolder() + "/none.pdf: no such file\n");
 }
 
 }  // namespace

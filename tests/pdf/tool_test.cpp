@@ -68,12 +68,12 @@ TEST(FindCommand, RefusesWhatItCannotUseInOneLine) {
         SCOPED_TRACE(bad.name);
         const pdf_test::Run run = RunView({"find", bad.path, "one"});
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "lumiver-view: find: " + bad.path + ": " + bad.message + "\n");
+        EXPECT_EQ(run.err, "lumiver-view: " + bad.path + ": " + bad.message + "\n");
         EXPECT_EQ(run.out, "");
     }
     const pdf_test::Run color = RunView({"find", pdf, "one", "--color", "12345G"});
     EXPECT_EQ(color.status, 2);
-    EXPECT_EQ(color.err, "lumiver-view: find: --color 12345G: not six hexadecimal digits\n");
+    EXPECT_EQ(color.err, "lumiver-view: --color 12345G: not six hexadecimal digits\n");
     for (const std::string phrase : {"", " ", "\u00A0\u2009\t"}) {
         const pdf_test::Run empty = RunView({"find", pdf, phrase});
         EXPECT_EQ(empty.status, 2);

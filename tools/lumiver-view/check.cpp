@@ -13,6 +13,10 @@
 
 #include "child_process.h"
 #include "exports.h"
+#include "module_file.h"
+#include "progress.h"
+#include "status.h"
+#include "words.h"
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
 
@@ -43,7 +47,9 @@ const char* const kLocales[] = {"C.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8"};
 
 struct Verdict {
     bool passed = true;
-    std::string reason;  // the first failure, or what passed
+    bool skipped = false;     // the check cannot run on this system; the reason says how to make it
+    bool unloadable = false;  // the viewer could not load the module at all
+    std::string reason;       // the first failure, or what passed
     void fail(const std::string& why) {
         if (passed) reason = why;
         passed = false;
@@ -128,7 +134,8 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
     if (options.prepare) options.prepare(host);
     orvhost::PluginModule* module = host.openModule(path);
     if (module == nullptr) {
-        verdict.fail("cannot load the module: " + host.loadError());
+        verdict.fail(LoaderReason(path, host.loadError()));
+        verdict.unloadable = true;
         return verdict;
     }
     host.clearLog();
@@ -383,19 +390,36 @@ Verdict CaseUnusualViewer(const std::string& path, std::function<void(orvhost::H
     return RunSession(host, path, options, nullptr);
 }
 
+// What to do to have a locale the system lacks.
+std::string LocaleRemedy(const std::string& name) {
+#if defined(_WIN32)
+    return "add the language of " + name + " in the system's language settings";
+#else
+    // "de_DE.UTF-8" is listed in /etc/locale.gen as "de_DE.UTF-8 UTF-8".
+    const std::size_t dot = name.find('.');
+    const std::string charset = dot == std::string::npos ? "UTF-8" : name.substr(dot + 1);
+    return "to install it: echo '" + name + " " + charset + "' | sudo tee -a /etc/locale.gen && sudo locale-gen";
+#endif
+}
+
 Verdict CaseLocale(const std::string& path, const std::string& name) {
     Census plain;
     Census changed;
     Verdict verdict;
+    // Asked first, so that a locale the system lacks is a skip for every
+    // module alike, whatever the module does.
+    if (std::setlocale(LC_ALL, name.c_str()) == nullptr) {
+        verdict.skipped = true;
+        verdict.reason = "the locale " + name + " is not installed; " + LocaleRemedy(name);
+        return verdict;
+    }
+    std::setlocale(LC_ALL, "C");
     {
         orvhost::Host host;
         verdict = RunSession(host, path, {}, &plain);
     }
     if (!verdict.passed) return verdict;
-    if (std::setlocale(LC_ALL, name.c_str()) == nullptr) {
-        verdict.reason = "skip: the locale is not installed";
-        return verdict;
-    }
+    std::setlocale(LC_ALL, name.c_str());
     {
         orvhost::Host host;
         verdict = RunSession(host, path, {}, &changed);
@@ -467,7 +491,8 @@ std::optional<Verdict> RunCase(const std::string& name, const std::string& path)
 // ---- The parent: each case in a child ---------------------------------------------
 
 struct Outcome {
-    enum Kind { kPass, kFail, kSkip } kind = kFail;
+    enum Kind { kPass, kFail, kSkip, kNotRun, kUnloadable } kind = kFail;
+    bool hungOrCrashed = false;  // the child did not come back with a verdict
     std::string detail;
     std::string census;
 };
@@ -499,6 +524,10 @@ Outcome RunInChild(const std::string& name, const std::string& path, unsigned ti
         if (line.rfind("verdict: ", 0) == 0) verdict = line.substr(9);
         if (line.rfind("census: ", 0) == 0) outcome.census += line.substr(8) + " ";
     }
+    const auto after = [&](const std::string& word) {
+        return verdict->size() > word.size() + 1 ? verdict->substr(word.size() + 1) : "";
+    };
+    outcome.hungOrCrashed = child.timedOut || child.signal != 0 || child.exception != 0;
     if (child.timedOut) {
         outcome.detail = "did not finish within " + std::to_string(timeout) + " s (hangs)";
     } else if (child.signal != 0) {
@@ -510,63 +539,99 @@ Outcome RunInChild(const std::string& name, const std::string& path, unsigned ti
     } else if (!verdict) {
         outcome.detail = "ended with status " + std::to_string(child.exitCode) + " before its verdict" +
                          ReportLine(child.output);
-    } else if (verdict->rfind("pass", 0) == 0) {
-        outcome.detail = verdict->size() > 5 ? verdict->substr(5) : "";
+    } else if (verdict->rfind("unloadable", 0) == 0) {
+        outcome.kind = Outcome::kUnloadable;
+        outcome.detail = after("unloadable");
+    } else if (verdict->rfind("pass", 0) == 0 || verdict->rfind("skip", 0) == 0) {
+        const bool skip = verdict->rfind("skip", 0) == 0;
+        outcome.detail = after(skip ? "skip" : "pass");
         if (child.exitCode != 0) {
             outcome.detail = "ended with status " + std::to_string(child.exitCode) + " after passing" +
                              ReportLine(child.output);
         } else {
-            outcome.kind = outcome.detail.rfind("skip:", 0) == 0 ? Outcome::kSkip : Outcome::kPass;
+            outcome.kind = skip ? Outcome::kSkip : Outcome::kPass;
         }
     } else {
-        outcome.detail = verdict->size() > 5 ? verdict->substr(5) : "";
+        outcome.detail = after("fail");
     }
     return outcome;
 }
 
-struct Tally {
-    unsigned passed = 0;
-    unsigned failed = 0;
+const char* ResultWord(Outcome::Kind kind) {
+    switch (kind) {
+        case Outcome::kPass: return "PASS";
+        case Outcome::kSkip: return "SKIP";
+        case Outcome::kNotRun: return "NOT RUN";
+        default: return "FAIL";
+    }
+}
+
+// The table: one row per check and per sweep, under headings, each row
+// printed as soon as it is known (with the progress line taken off first).
+class CheckTable {
+public:
+    explicit CheckTable(Progress& progress) : progress_(progress) {}
+
+    void heading() { print("check", "result", "detail"); }
+
+    void row(const std::string& check, Outcome::Kind kind, const std::string& detail) {
+        if (kind == Outcome::kPass) ++passed_;
+        if (kind == Outcome::kSkip) ++skipped_;
+        if (kind == Outcome::kNotRun) ++notRun_;
+        if (kind == Outcome::kFail || kind == Outcome::kUnloadable) ++failed_;
+        print(check, ResultWord(kind), detail);
+    }
+
+    // "13 checks: 12 passed, 0 failed, 1 skipped".
+    void summary() {
+        std::string line = Count(passed_ + failed_ + skipped_ + notRun_, "check") + ": " +
+                           std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed";
+        if (skipped_ != 0) line += ", " + std::to_string(skipped_) + " skipped";
+        if (notRun_ != 0) line += ", " + std::to_string(notRun_) + " not run";
+        progress_.above([&] {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+    }
+
+    bool anyFailed() const { return failed_ != 0 || notRun_ != 0; }
+
+private:
+    void print(const std::string& check, const char* result, const std::string& detail) {
+        progress_.above([&] {
+            std::printf("%-30s %-8s %s\n", check.c_str(), result, detail.c_str());
+            std::fflush(stdout);
+        });
+    }
+
+    Progress& progress_;
+    unsigned passed_ = 0, failed_ = 0, skipped_ = 0, notRun_ = 0;
 };
 
-void PrintRow(const std::string& check, const char* result, const std::string& detail) {
-    std::printf("%-34s %-5s %s\n", check.c_str(), result, detail.c_str());
-    std::fflush(stdout);
-}
-
-Outcome RunAndPrint(const std::string& name, const std::string& path, unsigned timeout, Tally& tally) {
-    Outcome outcome = RunInChild(name, path, timeout);
-    const char* result = outcome.kind == Outcome::kPass ? "PASS" : outcome.kind == Outcome::kSkip ? "SKIP" : "FAIL";
-    if (outcome.kind == Outcome::kPass) ++tally.passed;
-    if (outcome.kind == Outcome::kFail) ++tally.failed;
-    PrintRow(name, result, outcome.detail);
-    return outcome;
-}
-
-// A sweep of many small cases is one row: how many passed, and the first
-// few that failed with their reasons.
-void RunSweep(const std::string& label, const std::vector<std::string>& names, const std::string& path,
-              unsigned timeout, Tally& tally) {
+// A sweep of many small cases is one row: how many of its runs passed, and
+// the first few that failed with their reasons.
+void RunSweep(const std::string& label, const std::vector<std::string>& names, const char* nothing,
+              const std::string& path, unsigned timeout, CheckTable& table, Progress& progress) {
     if (names.empty()) {
-        PrintRow(label, "PASS", "nothing to sweep");
+        table.row(label, Outcome::kPass, std::string("nothing to sweep: ") + nothing);
         return;
     }
+    progress.stage("check: " + label, names.size(), "run");
     unsigned failed = 0;
     std::string reasons;
-    for (const std::string& name : names) {
-        Outcome outcome = RunInChild(name, path, timeout);
-        if (outcome.kind == Outcome::kFail) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Outcome outcome = RunInChild(names[i], path, timeout);
+        if (outcome.kind == Outcome::kFail || outcome.kind == Outcome::kUnloadable) {
             ++failed;
-            ++tally.failed;
-            if (failed <= 3) reasons += (reasons.empty() ? "" : "; ") + name + ": " + outcome.detail;
-        } else {
-            ++tally.passed;
+            if (failed <= 3) reasons += (reasons.empty() ? "" : "; ") + names[i] + ": " + outcome.detail;
         }
+        progress.advance(i + 1);
     }
+    const std::string runs = std::to_string(names.size());
     if (failed == 0) {
-        PrintRow(label, "PASS", std::to_string(names.size()) + " of " + std::to_string(names.size()) + " runs clean");
+        table.row(label, Outcome::kPass, runs + " of " + runs + " runs clean");
     } else {
-        PrintRow(label, "FAIL", std::to_string(failed) + " of " + std::to_string(names.size()) + " runs failed; " + reasons);
+        table.row(label, Outcome::kFail, std::to_string(failed) + " of " + runs + " runs failed; " + reasons);
     }
 }
 
@@ -579,21 +644,60 @@ int CheckCase(const std::string& name, const std::string& path) {
         std::printf("verdict: fail no such check\n");
         return 1;
     }
-    std::printf("verdict: %s %s\n", verdict->passed ? "pass" : "fail", verdict->reason.c_str());
+    const char* word = verdict->unloadable ? "unloadable"
+                       : verdict->skipped  ? "skip"
+                       : verdict->passed   ? "pass"
+                                           : "fail";
+    std::printf("verdict: %s %s\n", word, verdict->reason.c_str());
     std::fflush(stdout);
     return 0;
 }
 
 int Check(const std::string& path, unsigned timeout) {
-    std::printf("checking %s (each check in a process of its own, at most %u s each)\n", path.c_str(), timeout);
-    PrintRow("check", "", "detail");
-    Tally tally;
-    RunAndPrint("exports", path, timeout, tally);
-    Outcome cold = RunAndPrint("load.cold", path, timeout, tally);
-    RunAndPrint("load.warm", path, timeout, tally);
-    RunAndPrint("tables.newer", path, timeout, tally);
-    RunAndPrint("tables.older", path, timeout, tally);
-    RunAndPrint("tables.unknown-version", path, timeout, tally);
+    // A path that is no module is said in one line, with no table.
+    if (const std::optional<std::string> why = WhyNotAModule(path)) {
+        Complain(path, *why);
+        return kExitBadInput;
+    }
+    Progress progress("check: exports");
+    const Outcome exports = RunInChild("exports", path, timeout);
+    progress.stage("check: load.cold");
+    const Outcome cold = RunInChild("load.cold", path, timeout);
+    if (cold.kind == Outcome::kUnloadable) {
+        Complain(path, "cannot be loaded: " + cold.detail);
+        return kExitBadInput;
+    }
+
+    progress.above([&] {
+        std::printf("checking %s (each check in a process of its own, at most %u s each)\n", path.c_str(), timeout);
+    });
+    CheckTable table(progress);
+    table.heading();
+    table.row("exports", exports.kind, exports.detail);
+    table.row("load.cold", cold.kind, cold.detail);
+
+    const std::vector<std::string> single = {"load.warm", "tables.newer", "tables.older", "tables.unknown-version"};
+    std::vector<std::string> locales;
+    for (const char* locale : kLocales) locales.push_back(std::string("locale.") + locale);
+    const char* const sweeps[] = {"tables.refused (each in turn)", "failures.alloc.once (each)",
+                                  "failures.alloc.onward (each)", "failures.raise (each call)"};
+
+    // A cold load that hung or crashed says that every later load will: the
+    // checks that need one are not run, rather than each waiting its time.
+    if (cold.hungOrCrashed) {
+        const std::string why = std::string("not run: the cold load ") + (cold.detail.rfind("did not", 0) == 0 ? "hung" : "crashed");
+        for (const std::string& name : single) table.row(name, Outcome::kNotRun, why);
+        for (const char* sweep : sweeps) table.row(sweep, Outcome::kNotRun, why);
+        for (const std::string& name : locales) table.row(name, Outcome::kNotRun, why);
+        table.summary();
+        return kExitFault;
+    }
+
+    for (const std::string& name : single) {
+        progress.stage("check: " + name);
+        const Outcome outcome = RunInChild(name, path, timeout);
+        table.row(name, outcome.kind, outcome.detail);
+    }
 
     // The sweeps follow what the cold load did: its tables, its allocations
     // and its viewer calls.
@@ -620,23 +724,27 @@ int Check(const std::string& path, unsigned timeout) {
         }
     }
     if (cold.census.empty()) {
-        PrintRow("sweeps", "FAIL", "not run: the cold load gave no census");
-        ++tally.failed;
+        for (const char* sweep : sweeps) table.row(sweep, Outcome::kNotRun, "not run: the cold load gave no census");
     } else {
-        RunSweep("tables.refused (each in turn)", refused, path, timeout, tally);
         std::vector<std::string> once;
         std::vector<std::string> onward;
         for (std::size_t n = 1; n <= allocations; ++n) {
             once.push_back("failures.alloc." + std::to_string(n) + ".once");
             onward.push_back("failures.alloc." + std::to_string(n) + ".onward");
         }
-        RunSweep("failures.alloc.once (each)", once, path, timeout, tally);
-        RunSweep("failures.alloc.onward (each)", onward, path, timeout, tally);
-        RunSweep("failures.raise (each call)", raises, path, timeout, tally);
+        RunSweep(sweeps[0], refused, "the cold load asked for no table", path, timeout, table, progress);
+        RunSweep(sweeps[1], once, "the cold load allocated nothing", path, timeout, table, progress);
+        RunSweep(sweeps[2], onward, "the cold load allocated nothing", path, timeout, table, progress);
+        RunSweep(sweeps[3], raises, "the cold load made no viewer call that may fail", path, timeout, table,
+                 progress);
     }
-    for (const char* locale : kLocales) RunAndPrint(std::string("locale.") + locale, path, timeout, tally);
-    std::printf("%u passed, %u failed\n", tally.passed, tally.failed);
-    return tally.failed == 0 ? 0 : 1;
+    for (const std::string& name : locales) {
+        progress.stage("check: " + name);
+        const Outcome outcome = RunInChild(name, path, timeout);
+        table.row(name, outcome.kind, outcome.detail);
+    }
+    table.summary();
+    return table.anyFailed() ? kExitFault : kExitDone;
 }
 
 }  // namespace lumiver_view

@@ -1,6 +1,5 @@
-// The commands of lumiver-view. Each returns the program's exit status: 0 done,
-// 1 the module did not get through its load, 2 an input that cannot be used
-// (reported in one line on standard error).
+// The commands of lumiver-view. Each returns the program's exit status
+// (status.h: 0 done, 1 a fault found, 2 unusable input or usage).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace lumiver_view {
+#include "status.h"
 
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitModuleFailed = 1;
-inline constexpr int kExitBadInput = 2;
+namespace lumiver_view {
 
 struct FindOptions {
     std::string document;
@@ -24,6 +21,10 @@ struct FindOptions {
     std::string key;                   // "xml" or "orvakiv": print the open parameter; empty: the file
 };
 int Find(const FindOptions& options);
+
+// The pictures' resolutions, in dots per inch.
+inline constexpr double kLeastDpi = 10;
+inline constexpr double kMostDpi = 600;
 
 struct OpenOptions {
     std::string document;
@@ -66,8 +67,5 @@ int Explain(const ExplainOptions& options);
 // nothing, with the reason reported after `command` ("" or "explain: "), when
 // they cannot be had.
 std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command);
-
-// One line on standard error: "lumiver-view: <what>".
-void ReportBadInput(const std::string& what);
 
 }  // namespace lumiver_view

@@ -10,6 +10,9 @@
 #include <tuple>
 
 #include "commands.h"
+#include "module_file.h"
+#include "status.h"
+#include "words.h"
 #include "explanation.h"
 #include "host/pdf/pdf_document.h"
 #include "traced_reading.h"
@@ -64,9 +67,9 @@ void PrintText(const Explanation& e, std::int32_t pageCount) {
         std::printf("%6u %6u  %-42s %-16s %s\n", tag.line, tag.column, tag.text.c_str(), tag.fate.c_str(),
                     tag.detail.c_str());
     }
-    std::printf("summary: %zu tags (%s); %zu in the hit list, counted in %s; the document has %d pages\n",
-                e.tags.size(), e.fates.empty() ? "none" : FateCounts(e).c_str(), e.hitsAdded,
-                e.characters ? "characters" : "words", pageCount);
+    std::printf("summary: %s (%s); %zu in the hit list, counted in %s; the document has %s\n",
+                Count(e.tags.size(), "tag").c_str(), e.fates.empty() ? "none" : FateCounts(e).c_str(), e.hitsAdded,
+                e.characters ? "characters" : "words", Count(static_cast<std::uint64_t>(pageCount), "page").c_str());
     if (e.shown) {
         std::puts("end: shown");
     } else {
@@ -80,19 +83,23 @@ int Explain(const ExplainOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> traced = orvhost::PdfDocument::Open(options.document, &error);
     if (!traced) {
-        ReportBadInput("explain: " + options.document + ": " + error);
+        ReportBadInput(options.document + ": " + error);
         return kExitBadInput;
     }
     std::unique_ptr<orvhost::PdfDocument> shown = orvhost::PdfDocument::Open(options.document, &error);
-    const std::optional<std::string> text = ReadHighlightFile(options.highlights, "explain: ");
+    const std::optional<std::string> text = ReadHighlightFile(options.highlights, "");
     if (!shown || !text) return kExitBadInput;
+    if (const std::optional<std::string> why = WhyNotAModule(options.module)) {
+        Complain(options.module, *why);
+        return kExitBadInput;
+    }
     const std::int32_t pageCount = traced->pageCount();
     const bool yes = options.answer == "yes";
 
     std::optional<TracedReading> reading = ReadTraced(std::move(traced), options.key, *text, options.module, yes, &error);
     if (!reading) {
-        ReportBadInput("explain: " + error);
-        return kExitModuleFailed;
+        ReportBadInput(error);
+        return kExitFault;
     }
     const Explanation explanation = Explain(*text, reading->notes, reading->pages);
 
@@ -100,8 +107,8 @@ int Explain(const ExplainOptions& options) {
     // reading added, and it shows them when the reading did.
     ViewerSession session;
     if (!session.load(options.module, &error)) {
-        ReportBadInput("explain: " + error);
-        return kExitModuleFailed;
+        ReportBadInput(error);
+        return session.loaded() ? kExitFault : kExitBadInput;
     }
     OpenReport report;
     session.open(std::move(shown), options.key, *text, yes, report);
@@ -116,10 +123,9 @@ int Explain(const ExplainOptions& options) {
         if (tag.hit) added.emplace(tag.hit->page, tag.hit->position, tag.hit->length);
     }
     if (report.read != explanation.shown || (report.read && kept != added)) {
-        ReportBadInput("explain: " + options.module + " read the file otherwise than the reader explained here (" +
-                       std::to_string(kept.size()) + " hits against " + std::to_string(added.size()) +
-                       "): another build of the plug-in?");
-        return kExitModuleFailed;
+        Complain(options.module, "read the file otherwise than the reader explained here (" + Count(kept.size(), "hit") +
+                                     " against " + std::to_string(added.size()) + "): another build of the plug-in?");
+        return kExitFault;
     }
 
     if (options.json) {
@@ -127,7 +133,7 @@ int Explain(const ExplainOptions& options) {
     } else {
         PrintText(explanation, pageCount);
     }
-    return options.strict && explanation.faultFound() ? kExitModuleFailed : kExitDone;
+    return options.strict && explanation.faultFound() ? kExitFault : kExitDone;
 }
 
 }  // namespace lumiver_view

@@ -141,7 +141,7 @@ struct Reading {
         case ReaderName::kColor:
             if (note.value == 0) {
                 bodyProblem("color-invalid", "color=" + Quoted(value) +
-                                                 " is not six hexadecimal digits: the default colour is used");
+                                                 " is not six hexadecimal digits: the default color is used");
             }
             break;
         case ReaderName::kMode:

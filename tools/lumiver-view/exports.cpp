@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -108,8 +109,12 @@ ExportTable ReadPe(const Image& image) {
 }  // namespace
 
 ExportTable ReadExports(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::error_code failure;
+    std::ifstream file;
+    // A folder opens as a stream on some systems, and then reads as nothing
+    // a size can be had of.
+    if (std::filesystem::is_regular_file(path, failure)) file.open(path, std::ios::binary);
+    if (!file.is_open() || !file) {
         ExportTable table;
         table.error = "cannot read " + path;
         return table;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "commands.h"
+#include "progress.h"
+#include "words.h"
 #include "host/pdf/pdf_document.h"
 #include "host/pdf/phrase_search.h"
 
@@ -26,35 +28,47 @@ bool IsColor(const std::string& color) {
     return true;
 }
 
-// One line on standard error: "lumiver-view: find: <why>".
-int Refuse(const std::string& why) {
-    std::fprintf(stderr, "lumiver-view: find: %s\n", why.c_str());
+// One line on standard error, "lumiver-view: WHAT: WHY"; status 2.
+int Refuse(const std::string& message) {
+    ReportBadInput(message);
     return kExitBadInput;
 }
 
-// "1 occurrence on 1 page", "19 occurrences on 9 pages".
-std::string Counted(std::size_t count, const char* what) {
-    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
-}
+// The document as the search reads it, saying page by page how far it is.
+class ProgressSource final : public orvhost::DocumentSource {
+public:
+    ProgressSource(const orvhost::DocumentSource& document, Progress& progress)
+        : document_(document), progress_(progress) {}
+    std::int32_t pageCount() const override { return document_.pageCount(); }
+    const orvhost::PageLayout& page(std::int32_t number) const override {
+        progress_.advance(static_cast<std::uint64_t>(number) + 1);
+        return document_.page(number);
+    }
+
+private:
+    const orvhost::DocumentSource& document_;
+    Progress& progress_;
+};
 
 }  // namespace
 
-void ReportBadInput(const std::string& what) { std::fprintf(stderr, "lumiver-view: %s\n", what.c_str()); }
 
 int Find(const FindOptions& options) {
     const std::string color = !options.color.empty() && options.color[0] == '#' ? options.color.substr(1)
                                                                                  : options.color;
     if (!color.empty() && !IsColor(color)) return Refuse("--color " + options.color + ": not six hexadecimal digits");
-    if (const std::string problem = orvhost::PhraseProblem(options.phrase); !problem.empty()) return Refuse(problem);
+    if (const std::string problem = orvhost::PhraseProblem(options.phrase); !problem.empty()) return Refuse("find: " + problem);
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(options.document, &error);
     if (!document) return Refuse(options.document + ": " + error);
     const bool words = options.units == "words";
-    const std::vector<orvhost::PhraseHit> found =
-        orvhost::FindPhrase(*document, options.phrase,
-                            words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters,
-                            options.substring ? orvhost::WordMatch::kSubstring : orvhost::WordMatch::kWhole);
-
+    std::vector<orvhost::PhraseHit> found;
+    {
+        Progress progress("find: reading pages", static_cast<std::uint64_t>(document->pageCount()), "page");
+        found = orvhost::FindPhrase(ProgressSource(*document, progress), options.phrase,
+                                    words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters,
+                                    options.substring ? orvhost::WordMatch::kSubstring : orvhost::WordMatch::kWhole);
+    }
     std::string body = "<Body Units=" + options.units;
     if (!color.empty()) body += " color=#" + color;
     if (!options.mode.empty()) body += " mode=" + options.mode;
@@ -71,13 +85,10 @@ int Find(const FindOptions& options) {
     }
     file += "</highlights>\n</Body>\n</XML>\n";
     if (written < found.size()) {
-        std::fprintf(stderr,
-                     "lumiver-view: find: %zu occurrences lie beyond position %u of their page, "
-                     "which a highlight file cannot name; left out\n",
-                     found.size() - written, kLastPosition);
+        ReportBadInput(Count(found.size() - written, "occurrence") + " beyond position " +
+                       std::to_string(kLastPosition) + " of their page: left out, as a highlight file cannot name them");
     }
-    std::fprintf(stderr, "%s on %s\n", Counted(written, "occurrence").c_str(),
-                 Counted(pages.size(), "page").c_str());
+    std::fprintf(stderr, "%s on %s\n", Count(written, "occurrence").c_str(), Count(pages.size(), "page").c_str());
     if (options.key.empty()) {
         std::fputs(file.c_str(), stdout);
     } else {

@@ -142,7 +142,7 @@ bool WriteHtmlReport(const OpenReport& report, const std::string& folder, std::s
              << report.pages.size() << (report.pages.size() == 1 ? " page" : " pages") << "</strong>, counted in "
              << Escape(report.units.value_or("a unit not shown"));
         if (report.wordFinderVersion) page << " (word finder version " << *report.wordFinderVersion << ")";
-        page << "; colour <span class=\"swatch\" style=\"background:rgb(" << report.color[0] << ","
+        page << "; color <span class=\"swatch\" style=\"background:rgb(" << report.color[0] << ","
              << report.color[1] << "," << report.color[2] << ")\"></span> " << report.color[0] << ", "
              << report.color[1] << ", " << report.color[2] << "; "
              << (!report.scroll ? "scrolling not shown" : *report.scroll ? "scrolled to the first hits" : "not scrolled") << ".</p>\n";

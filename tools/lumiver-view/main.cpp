@@ -25,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -33,6 +34,10 @@
 
 #include "check.h"
 #include "commands.h"
+#include "module_file.h"
+#include "status.h"
+#include "words.h"
+#include "src/resources/lumiver_resources.h"
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
 #include "host/model/documents.h"
@@ -70,16 +75,22 @@ Registered Snapshot(orvhost::Host& host) {
             host.liveBytes()};
 }
 
+// Addresses change from run to run; the report shows them only when asked.
+bool gVerbose = false;
+
+// The address followed by `then`, or nothing unless the report is verbose.
+std::string Address(const void* address, const char* then) {
+    if (!gVerbose) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", address);
+    return text + std::string(then);
+}
+
 std::string Wrapping(orvhost::Host& host, HostCallback proc) {
     std::optional<ExtensionId> wrapper = host.wrapperOf(reinterpret_cast<ProcAddress>(proc));
-    char text[64];
-    if (wrapper) {
-        std::snprintf(text, sizeof text, "%p, wrapped for extension %u", reinterpret_cast<void*>(proc),
-                      static_cast<unsigned>(*wrapper));
-    } else {
-        std::snprintf(text, sizeof text, "%p, not wrapped", reinterpret_cast<void*>(proc));
-    }
-    return text;
+    const std::string address = Address(reinterpret_cast<const void*>(proc), ", ");
+    if (!wrapper) return address + "not wrapped";
+    return address + "wrapped for extension " + std::to_string(*wrapper);
 }
 
 // The toolbar buttons that are new in `after`, each with its neighbours.
@@ -114,8 +125,9 @@ void PrintRegistered(orvhost::Host& host, const Registered& before, const Regist
         if (first != nullptr && registration.record == first) {
             std::puts("the same handler record");
         } else {
-            std::printf("handler record %p (size %u), handler %s\n", static_cast<void*>(registration.record),
-                        registration.record->size, Wrapping(host, registration.record->handler).c_str());
+            std::printf("handler record %s(size %u), handler %s\n",
+                        Address(registration.record, " ").c_str(), registration.record->size,
+                        Wrapping(host, registration.record->handler).c_str());
         }
         if (first == nullptr) first = registration.record;
     }
@@ -212,12 +224,19 @@ void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module, co
     }
 }
 
-int LoadReport(const std::string& path) {
+// lumiver-view load MODULE: the load-time report; addresses only when
+// `verbose`, so that two runs print the same.
+int LoadReport(const std::string& path, bool verbose) {
+    gVerbose = verbose;
+    if (const std::optional<std::string> why = lumiver_view::WhyNotAModule(path)) {
+        lumiver_view::Complain(path, *why);
+        return lumiver_view::kExitBadInput;
+    }
     orvhost::Host host;
     orvhost::PluginModule* module = host.openModule(path);
     if (module == nullptr) {
-        std::fprintf(stderr, "lumiver-view: cannot load %s: %s\n", path.c_str(), host.loadError().c_str());
-        return 2;
+        lumiver_view::Complain(path, "cannot be loaded: " + lumiver_view::LoaderReason(path, host.loadError()));
+        return lumiver_view::kExitBadInput;
     }
     std::printf("module: %s\n", path.c_str());
 
@@ -252,7 +271,7 @@ int LoadReport(const std::string& path) {
         }
         if (!step->stop.empty()) std::printf("load ended: %s\n", step->stop.c_str());
     }
-    if (!phasesReached) return 1;
+    if (!phasesReached) return lumiver_view::kExitFault;
     const std::size_t kept = load.startedUp() ? OpenSampleDocument(host) : 0;
 
     const Registered beforeUnload = Snapshot(host);
@@ -266,37 +285,167 @@ int LoadReport(const std::string& path) {
                 host.liveBlocks(), host.liveBlocks() - leaked, leaked, host.escapedFailures().size(),
                 host.violations().size());
     for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
-    return 0;
+    // A module that did not start up is at fault, however far it got.
+    return load.startedUp() ? lumiver_view::kExitDone : lumiver_view::kExitFault;
 }
 
 }  // namespace
 
+// ---- The command line ----------------------------------------------------------------
+
+namespace lumiver_view {
+namespace {
+
+constexpr char kTool[] = "lumiver-view";
+
+std::string VersionText() {
+    char handshake[16];
+    std::snprintf(handshake, sizeof handshake, "0x%08x", kHandshakeVersion);
+    return std::string(kTool) + " " + LUMIVER_VIEW_VERSION + " (the reference viewer, handshake " + handshake +
+           ")\nplug-in: Lumiver " + LUMIVER_RESOURCE_VERSION_TEXT
+#if defined(LUMIVER_VIEW_PDF)
+           + " (" + LUMIVER_BUILT_MODULE + ")"
+#endif
+        ;
+}
+
+// The usage line says where "--" goes: before arguments that begin with "-".
+class Formatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, name);
+        const std::string options = "[OPTIONS] ";
+        const std::size_t at = usage.find(options);
+        if (at != std::string::npos && !app->get_options([](const CLI::Option* o) { return o->get_positional(); }).empty()) {
+            usage.insert(at + options.size(), "[--] ");
+        }
+        return usage;
+    }
+};
+
+// Values held to a range, in the tool's words ("700: not between 10 and 600").
+template <typename Number>
+CLI::Validator Between(Number low, Number high, const std::string& unit) {
+    const std::string range = Decimal(static_cast<double>(low)) + " to " + Decimal(static_cast<double>(high));
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            Number value{};
+            if (!CLI::detail::lexical_cast(text, value)) return text + ": not a number";
+            if (value < low || value > high) return text + ": not between " + Decimal(static_cast<double>(low)) + " and " +
+                                                 Decimal(static_cast<double>(high)) + (unit.empty() ? "" : " " + unit);
+            return "";
+        },
+        range + (unit.empty() ? "" : " " + unit));
+}
+
+// One of a few words ("lines: not one of characters, words"); used by the
+// commands on PDF documents.
+[[maybe_unused]] CLI::Validator OneOf(const std::vector<std::string>& words) {
+    std::string list;
+    for (const std::string& word : words) list += (list.empty() ? "" : ", ") + word;
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            for (const std::string& word : words) {
+                if (text == word) return "";
+            }
+            return text + ": not one of " + list;
+        },
+        "{" + list + "}");
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+std::string LowerFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || !std::isupper(static_cast<unsigned char>(text[1])))) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+// A parser error as one line of the tool's own: what the command line got
+// wrong, the arguments in the order given, and where the help is.
+std::string ParserMessage(const CLI::App& app, const CLI::ParseError& error) {
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    const CLI::App* command = parsed.empty() ? &app : parsed.front();
+    const std::string help = std::string(kTool) + (command == &app ? "" : " " + command->get_name()) + " --help";
+    const std::string where = command == &app ? "" : command->get_name() + ": ";
+    // Arguments left over explain a missing one too: "find doc.pdf -x" is
+    // about -x, not the phrase that -x was taken for.
+    const std::vector<std::string> extra = command->remaining();
+    if (!extra.empty()) {
+        const bool option = extra.front().size() > 1 && extra.front()[0] == '-';
+        return where + Joined(extra) + ": " + (option ? "unknown option" : "not expected") + " (" + help + ")";
+    }
+    std::string what = error.what();
+    const std::string required = " is required";
+    if (error.get_name() == "RequiredError" && what.size() > required.size() &&
+        what.compare(what.size() - required.size(), required.size(), required) == 0) {
+        return where + what.substr(0, what.size() - required.size()) + ": missing (" + help + ")";
+    }
+    // Our validators say "VALUE: WHY" after the option's name.
+    if (error.get_name() == "ValidationError") {
+        const std::size_t colon = what.find(": ");
+        if (colon != std::string::npos) what.replace(colon, 2, " ");
+        return where + what + " (" + help + ")";
+    }
+    if (error.get_name() == "ArgumentMismatch" && what.find(" missing") != std::string::npos) {
+        return where + what.substr(0, what.find(':')) + ": a value is missing (" + help + ")";
+    }
+    const std::string unconverted = "Could not convert: ";
+    if (what.rfind(unconverted, 0) == 0) {
+        what = what.substr(unconverted.size());
+        const std::size_t equals = what.find(" = ");
+        if (equals != std::string::npos) what = what.substr(0, equals) + " " + what.substr(equals + 3) + ": not a number";
+        return where + what + " (" + help + ")";
+    }
+    return where + LowerFirst(what) + " (" + help + ")";
+}
+
+}  // namespace
+}  // namespace lumiver_view
+
 int main(int argc, char** argv) {
-    CLI::App app{"Runs a plug-in module in the reference viewer and reports what it did."};
+    using namespace lumiver_view;
+    CLI::App app{"Runs a plug-in module in the reference viewer and reports what it did.", kTool};
+    app.formatter(std::make_shared<lumiver_view::Formatter>());
+    app.footer(kExitStatusHelp);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", &VersionText, "print the tool's and the plug-in's versions and exit");
     app.require_subcommand(1);
+    const auto command = [&](const char* name, const std::string& about) {
+        CLI::App* sub = app.add_subcommand(name, about);
+        sub->footer(kExitStatusHelp);
+        return sub;
+    };
 
     std::string modulePath;
     std::string checkCase;
-    unsigned checkTimeout = lumiver_view::kCheckTimeoutSeconds;
-    CLI::App* check = app.add_subcommand(
+    unsigned checkTimeout = kCheckTimeoutSeconds;
+    CLI::App* check = command(
         "check", "Validate a plug-in module: its exports, cold and warm loads, the records it writes, unusual "
                  "viewers, every allocation refused and every viewer call failing in turn, other locales; each "
                  "check in a process of its own.");
     check->add_option("--timeout", checkTimeout, "seconds each check may take")
-        ->check(CLI::Range(1u, 3600u))
+        ->check(Between(1u, 3600u, "seconds"))
         ->capture_default_str();
     check->add_option("module", modulePath, "the plug-in module")->required();
     // One check, in the child process the validator starts for it.
     CLI::App* oneCheck = app.add_subcommand("check-case", "")->group("");
     oneCheck->add_option("case", checkCase)->required();
     oneCheck->add_option("module", modulePath)->required();
-    CLI::App* load = app.add_subcommand(
-        "load", "Load a module as the viewer does, run its phases, unload it; print the load report.");
+    bool verbose = false;
+    CLI::App* load =
+        command("load", "Load a module as the viewer does, run its phases, unload it; print the load report.");
+    load->add_flag("--verbose", verbose, "show the addresses of procedures and records too");
     load->add_option("module", modulePath, "the plug-in module")->required();
 
 #if defined(LUMIVER_VIEW_PDF)
-    lumiver_view::FindOptions find;
-    CLI::App* findCommand = app.add_subcommand(
+    FindOptions find;
+    CLI::App* findCommand = command(
         "find", "Print a highlight file of every occurrence of a phrase in a PDF document, counted "
                 "as the viewer counts; the number of occurrences and of pages on standard error.");
     findCommand->add_option("document", find.document, "the PDF document")->required();
@@ -305,17 +454,17 @@ int main(int argc, char** argv) {
                             "find paper.pdf --units words -- \"-v option\"")
         ->required();
     findCommand->add_option("--units", find.units, "count hits in characters or in words")
-        ->check(CLI::IsMember({"characters", "words"}))
+        ->check(OneOf({"characters", "words"}))
         ->capture_default_str();
     findCommand->add_flag("--substring", find.substring,
                           "let the first phrase word end a page word, the last begin one, and a phrase of "
                           "one word lie inside one");
-    findCommand->add_option("--color", find.color, "the hits' colour, six hexadecimal digits (RRGGBB)");
+    findCommand->add_option("--color", find.color, "the hits' color, six hexadecimal digits (RRGGBB)");
     findCommand->add_option("--mode", find.mode, "active: scroll to the first hits")
-        ->check(CLI::IsMember({"active"}));
+        ->check(OneOf({"active"}));
     findCommand->add_option("--key", find.key,
                             "print the open parameter for this key (KEY=file on one line) instead of the file")
-        ->check(CLI::IsMember({"xml", "orvakiv"}));
+        ->check(OneOf({"xml", "orvakiv"}));
     findCommand->footer(
         "How the phrase is matched:\n"
         "  - The phrase is split into words at any white space, no-break and thin spaces included.\n"
@@ -331,11 +480,11 @@ int main(int argc, char** argv) {
         "    line's first word, without the hyphen and with it (\"co-\" / \"efficients\").\n"
         "  - Letter-spaced text is not joined: each letter the page has as a word is a word.\n"
         "  - A hit in words covers whole page words; a hit in characters only the matched letters.\n"
-        "An empty phrase is refused.");
+        "An empty phrase is refused.\n\n" + std::string(kExitStatusHelp));
 
-    lumiver_view::OpenOptions open;
+    OpenOptions open;
     open.module = LUMIVER_BUILT_MODULE;
-    CLI::App* openCommand = app.add_subcommand(
+    CLI::App* openCommand = command(
         "open", "Open a PDF document with a highlight file as the open parameter, the plug-in loaded; "
                 "press Prev and Next on request; report what the plug-in highlighted.");
     openCommand->add_option("document", open.document, "the PDF document")->required();
@@ -343,19 +492,19 @@ int main(int argc, char** argv) {
         ->required();
     openCommand->add_option("--module", open.module, "the plug-in module")->capture_default_str();
     openCommand->add_option("--key", open.key, "the open parameter's key")
-        ->check(CLI::IsMember({"xml", "orvakiv"}))
+        ->check(OneOf({"xml", "orvakiv"}))
         ->capture_default_str();
     openCommand->add_option("--answer", open.answer,
                             "the user's answer when the viewer asks whether to show the highlights anyway")
-        ->check(CLI::IsMember({"yes", "no"}))
+        ->check(OneOf({"yes", "no"}))
         ->capture_default_str();
     openCommand
         ->add_option("--step-mode", open.stepMode,
                      "how Prev and Next step, set through the plug-in's table before the presses: page by "
                      "page, hit by hit, or page by page without drawing (default: page, as the plug-in starts)")
-        ->check(CLI::IsMember({"page", "hit", "page-only"}));
+        ->check(OneOf({"page", "hit", "page-only"}));
     openCommand->add_option("--press", open.presses, "press the button Prev or Next (repeat for more)")
-        ->check(CLI::IsMember({"prev", "next"}));
+        ->check(OneOf({"prev", "next"}));
     openCommand->footer(
         "Where the report's fields come from:\n"
         "  pages, hits, color, current      read back through the plug-in's \"OrvaKIV\" table; entries and\n"
@@ -368,21 +517,23 @@ int main(int argc, char** argv) {
         "                                   the handler selected none\n"
         "  text                             the hit as the document model selects it in that unit; null when\n"
         "                                   the unit is not known or the hit's page is not in the document\n"
-        "                                   (then \"pageMissing\": true)");
+        "                                   (then \"pageMissing\": true)\n\n" +
+        std::string(kExitStatusHelp));
     openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
     openCommand->add_option("--png", open.pictures,
-                            "write a picture of the page shown, at the start and after each press, into this folder");
+                            "write a picture of the page shown, at the start and after each press, into this "
+                            "folder (replacing the pictures an earlier run wrote there)");
     openCommand->add_option("--html", open.html,
                             "write a report to open in a browser, with pictures of the start and each press, "
                             "into this folder (as report.html)");
     openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
-        ->check(CLI::Range(10.0, 600.0))
+        ->check(Between(kLeastDpi, kMostDpi, "dots per inch"))
         ->capture_default_str();
 
     lumiver_view::ExplainOptions explain;
     explain.module = LUMIVER_BUILT_MODULE;
-    CLI::App* explainCommand = app.add_subcommand(
+    CLI::App* explainCommand = command(
         "explain", "Tell what became of every tag of a highlight file, and why, as the plug-in's reader decided "
                    "it, each hit checked against the PDF document; then what the plug-in showed.");
     explainCommand->add_option("document", explain.document, "the PDF document")->required();
@@ -390,11 +541,11 @@ int main(int argc, char** argv) {
         ->required();
     explainCommand->add_option("--module", explain.module, "the plug-in module")->capture_default_str();
     explainCommand->add_option("--key", explain.key, "the open parameter's key")
-        ->check(CLI::IsMember({"xml", "orvakiv"}))
+        ->check(OneOf({"xml", "orvakiv"}))
         ->capture_default_str();
     explainCommand->add_option("--answer", explain.answer,
                                "the user's answer when the viewer asks whether to show the highlights anyway")
-        ->check(CLI::IsMember({"yes", "no"}))
+        ->check(OneOf({"yes", "no"}))
         ->capture_default_str();
     explainCommand->add_flag("--json", explain.json, "print the explanation as one JSON object");
     explainCommand->add_flag("--strict", explain.strict,
@@ -402,31 +553,52 @@ int main(int argc, char** argv) {
                              "nothing was shown");
 
     lumiver_view::TextOptions text;
-    CLI::App* textCommand = app.add_subcommand(
+    CLI::App* textCommand = command(
         "text", "Print a page's words, or characters, with the indices the viewer counts them by and their "
                 "boxes (left, top, right, bottom in points from the page's bottom left).");
     textCommand->add_option("document", text.document, "the PDF document")->required();
     textCommand->add_option("--page", text.page, "the page, counted from 0 as highlight files count")
         ->capture_default_str();
     textCommand->add_option("--units", text.units, "list the page's words or its characters")
-        ->check(CLI::IsMember({"words", "characters"}))
+        ->check(OneOf({"words", "characters"}))
         ->capture_default_str();
     textCommand->add_flag("--json", text.json, "print the page as one JSON object");
 #endif
 
+    // A word where the command belongs that names none: said as such, not
+    // as a missing subcommand.
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+            known |= sub->get_name() == argv[1];
+        }
+        if (!known) {
+            ReportBadInput(std::string(argv[1]) + ": unknown command (" + kTool + " --help lists them)");
+            return kExitBadInput;
+        }
+    }
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e) == 0 ? kExitDone : kExitBadInput;
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e) == 0 ? kExitDone : kExitBadInput;
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);
-        return status == 0 ? lumiver_view::kExitDone : lumiver_view::kExitBadInput;
+        if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kExitDone : kExitBadInput;
+        if (app.get_subcommands().empty() && app.remaining().empty() && e.get_name() == "RequiredError") {
+            ReportBadInput(std::string("a command is required (") + kTool + " --help lists them)");
+        } else {
+            ReportBadInput(ParserMessage(app, e));
+        }
+        return kExitBadInput;
     }
-    if (*check) return lumiver_view::Check(modulePath, checkTimeout);
-    if (*oneCheck) return lumiver_view::CheckCase(checkCase, modulePath);
+    if (*check) return Check(modulePath, checkTimeout);
+    if (*oneCheck) return CheckCase(checkCase, modulePath);
 #if defined(LUMIVER_VIEW_PDF)
     if (*findCommand) return lumiver_view::Find(find);
     if (*openCommand) return lumiver_view::Open(open);
     if (*textCommand) return lumiver_view::Text(text);
     if (*explainCommand) return lumiver_view::Explain(explain);
 #endif
-    return LoadReport(modulePath);
+    return LoadReport(modulePath, verbose);
 }

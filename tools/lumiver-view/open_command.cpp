@@ -13,6 +13,8 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <sstream>
 
 #include "commands.h"
@@ -22,7 +24,11 @@
 #include "explanation.h"
 #include "html_report.h"
 #include "lumiver/service.h"
+#include "module_file.h"
 #include "open_report.h"
+#include "progress.h"
+#include "status.h"
+#include "words.h"
 #include "traced_reading.h"
 #include "viewer_session.h"
 
@@ -38,6 +44,38 @@ std::uint32_t StepModeOf(const std::string& name) {
 std::string PictureName(std::size_t step, const ReportStep& s) {
     const std::string what = step == 0 ? "start" : std::to_string(step) + "-" + s.press;
     return what + "-page-" + std::to_string(s.pageShown) + ".png";
+}
+
+// Whether `name` is one this command gives its pictures: start-page-N.png,
+// K-prev-page-N.png or K-next-page-N.png.
+bool IsPictureName(const std::string& name) {
+    static const std::regex kNames("(start|[0-9]+-(prev|next))-page-[0-9]+\\.png");
+    return std::regex_match(name, kNames);
+}
+
+// Makes the folder, or takes out of it the pictures an earlier run wrote
+// there (files of this command's naming only; anything else stays). Returns
+// how many it removed; nothing, with the reason reported, when it cannot.
+std::optional<std::size_t> PrepareFolder(const std::string& folder) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        Complain(folder, "cannot make the folder: " + failure.message());
+        return std::nullopt;
+    }
+    std::vector<std::filesystem::path> earlier;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, failure)) {
+        if (entry.is_regular_file(failure) && IsPictureName(entry.path().filename().string())) {
+            earlier.push_back(entry.path());
+        }
+    }
+    for (const std::filesystem::path& path : earlier) {
+        if (!std::filesystem::remove(path, failure)) {
+            Complain(path.string(), "cannot remove this picture of an earlier run: " + failure.message());
+            return std::nullopt;
+        }
+    }
+    return earlier.size();
 }
 
 }  // namespace
@@ -88,22 +126,30 @@ int Open(const OpenOptions& options) {
     for (const std::string& folder : {options.pictures, options.html}) {
         if (folder.empty()) continue;
         std::error_code failure;
-        std::filesystem::create_directories(folder, failure);
-        if (failure) {
-            ReportBadInput(folder + ": cannot make the folder: " + failure.message());
+        if (std::filesystem::exists(folder, failure) && !std::filesystem::is_directory(folder, failure)) {
+            Complain(folder, "not a folder, so no pictures can be written into it");
             return kExitBadInput;
         }
     }
+    if (const std::optional<std::string> why = WhyNotAModule(options.module)) {
+        Complain(options.module, *why);
+        return kExitBadInput;
+    }
 
+    // Taken off the terminal before the report is printed.
+    std::optional<Progress> progress;
+    progress.emplace("open: loading the plug-in");
     ViewerSession session;
     if (!session.load(options.module, &error)) {
         ReportBadInput(error);
-        return kExitModuleFailed;
+        return session.loaded() ? kExitFault : kExitBadInput;
     }
     const orvhost::PdfDocument& document = *pdf;
     OpenReport report;
     report.document = options.document;
     report.key = options.key;
+    progress->stage("open: reading the highlight file");
+    session.reportProgressTo(&*progress);
     report.pageCount = document.pageCount();
     // The value goes to the viewer's block of its own, and the file's bytes
     // are not held beside it unless the HTML report reads the file again:
@@ -114,44 +160,29 @@ int Open(const OpenOptions& options) {
     if (options.html.empty()) highlights.reset();
     // The JSON form is written as the hits are read back; the text form and
     // the HTML report keep them.
-    JsonReport json(stdout);
+    JsonReport json(stdout, [&](std::int32_t page) { return document.pageLabel(page); });
     KeptHits kept(report);
     BothHits both(kept, json);
     ReportHits& hits = !options.json ? static_cast<ReportHits&>(kept)
                        : options.html.empty() ? static_cast<ReportHits&>(json)
                                               : static_cast<ReportHits&>(both);
     session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits);
+    for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
     if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
-    // The start, then each press: what the user sees after the viewer has
-    // handled its events.
 
+    // The start, then each press: what the user sees after the viewer has
+    // handled its events, and what was drawn on the page shown.
+    std::vector<std::vector<orvhost::PaintedSelection>> onScreen;
     auto record = [&](const std::string& press, bool pressed) {
         ReportStep step = session.now();
         step.press = press;
         step.shift = !press.empty() && options.shift;
         step.pressed = pressed;
-        if (!options.pictures.empty()) {
-            const std::string path =
-                (std::filesystem::path(options.pictures) / PictureName(report.steps.size(), step)).string();
-            if (orvhost::WritePagePicture(document, step.pageShown, options.dpi, session.drawnOnScreen(), path,
-                                          &error)) {
-                step.picture = path;
-            } else {
-                std::fprintf(stderr, "lumiver-view: %s\n", error.c_str());
-            }
-        }
-        if (!options.html.empty()) {
-            const std::string name = PictureName(report.steps.size(), step);
-            const std::string path = (std::filesystem::path(options.html) / name).string();
-            if (orvhost::WritePagePicture(document, step.pageShown, options.dpi, session.drawnOnScreen(), path,
-                                          &error)) {
-                step.htmlPicture = name;
-            } else {
-                std::fprintf(stderr, "lumiver-view: %s\n", error.c_str());
-            }
-        }
+        step.pageLabel = document.pageLabel(step.pageShown);
+        if (!options.pictures.empty() || !options.html.empty()) onScreen.push_back(session.drawnOnScreen());
         report.steps.push_back(std::move(step));
     };
+    progress->stage("open: pressing the buttons");
     record("", false);
     for (const std::string& press : options.presses) record(press, session.press(press, options.shift));
     session.unload(report);
@@ -162,7 +193,54 @@ int Open(const OpenOptions& options) {
                       report.question->no + "\""
                 : "the highlight file set no highlights";
     }
+    if (!options.pictures.empty() || !options.html.empty()) {
+        // Every picture must fit before the first is drawn: a refused one
+        // leaves nothing written.
+        for (const ReportStep& step : report.steps) {
+            if (orvhost::PictureFits(document, step.pageShown, options.dpi)) continue;
+            const orvhost::PageLayout& page = document.page(step.pageShown);
+            const int largest = orvhost::LargestFittingDpi(document, step.pageShown, options.dpi);
+            Complain("--dpi " + Decimal(options.dpi),
+                     "page " + std::to_string(step.pageShown) + " is " +
+                         Decimal(static_cast<double>(page.width) / orvanne::kFixedOne) + " x " +
+                         Decimal(static_cast<double>(page.height) / orvanne::kFixedOne) +
+                         " pt, too large for a picture at this resolution (" +
+                         (largest > 0 ? "at most " + std::to_string(largest) + " dpi fits" : "none fits") + ")");
+            return kExitBadInput;
+        }
+    }
+    if (!options.pictures.empty()) {
+        const std::optional<std::size_t> removed = PrepareFolder(options.pictures);
+        if (!removed) return kExitBadInput;
+        report.picturesFolder = options.pictures;
+        report.earlierPicturesRemoved = *removed;
+        progress->stage("open: drawing pictures", report.steps.size(), "picture");
+        for (std::size_t i = 0; i < report.steps.size(); ++i) {
+            ReportStep& step = report.steps[i];
+            const std::string path = (std::filesystem::path(options.pictures) / PictureName(i, step)).string();
+            if (!orvhost::WritePagePicture(document, step.pageShown, options.dpi, onScreen[i], path, &error)) {
+                ReportBadInput(error);
+                return kExitBadInput;
+            }
+            step.picture = path;
+            progress->advance(i + 1);
+        }
+    }
     if (!options.html.empty()) {
+        // The pictures beside the page, by their names in its folder.
+        if (!PrepareFolder(options.html)) return kExitBadInput;
+        progress->stage("open: writing the report for a browser", report.steps.size(), "picture");
+        for (std::size_t i = 0; i < report.steps.size(); ++i) {
+            ReportStep& step = report.steps[i];
+            const std::string name = PictureName(i, step);
+            const std::string path = (std::filesystem::path(options.html) / name).string();
+            if (!orvhost::WritePagePicture(document, step.pageShown, options.dpi, onScreen[i], path, &error)) {
+                ReportBadInput(error);
+                return kExitBadInput;
+            }
+            step.htmlPicture = name;
+            progress->advance(i + 1);
+        }
         // What became of the tags, from the reader's trace: each hit's tag,
         // and why nothing was shown.
         if (std::optional<Explanation> explained =
@@ -188,6 +266,9 @@ int Open(const OpenOptions& options) {
         }
         report.html = (std::filesystem::path(options.html) / kHtmlReportName).string();
     }
+
+    session.reportProgressTo(nullptr);
+    progress.reset();
 
     if (options.json) {
         json.finish(report);

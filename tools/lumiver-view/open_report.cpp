@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "words.h"
+
 namespace lumiver_view {
 namespace {
 
@@ -25,10 +27,21 @@ json Known(const std::optional<T>& value) {
 
 json ButtonsJson(const ReportButtons& buttons) { return {{"prev", buttons.prev}, {"next", buttons.next}}; }
 
-std::string PositionText(const std::optional<ReportPosition>& position) {
+json Label(const std::string& label) { return label.empty() ? json(nullptr) : json(label); }
+
+// "page 3", or "page 3 (label "iv")" in a document that labels its pages.
+std::string PageText(std::int32_t index, const std::string& label) {
+    return "page " + std::to_string(index) + (label.empty() ? "" : " (label \"" + label + "\")");
+}
+
+std::string PositionText(const std::optional<ReportPosition>& position, const OpenReport& report) {
     if (!position) return "none";
+    std::string label;
+    for (const ReportPage& page : report.pages) {
+        if (page.page == position->page) label = page.label;
+    }
     return "entry " + std::to_string(position->entry) + ", hit " + std::to_string(position->hit) + " of " +
-           std::to_string(position->hitCount) + " on page " + std::to_string(position->page);
+           std::to_string(position->hitCount) + " on " + PageText(position->page, label);
 }
 
 std::string HitText(const ReportHit& hit) {
@@ -58,6 +71,7 @@ json PressJson(const ReportStep& step) {
             {"current", PositionJson(step.current)},
             {"buttons", ButtonsJson(step.buttons)},
             {"pageShown", step.pageShown},
+            {"pageShownLabel", Label(step.pageLabel)},
             {"view", ViewJson(step.view)}};
 }
 
@@ -89,6 +103,7 @@ void JsonReport::page(std::int32_t number) {
     endPage();
     json_.beginObject();
     json_.member("page", number);
+    json_.member("label", Label(label_(number)));
     json_.key("hits");
     json_.beginArray();
     inPage_ = true;
@@ -120,6 +135,7 @@ void JsonReport::finish(const OpenReport& report) {
     json_.member("start", json{{"current", PositionJson(report.steps.front().current)},
                                {"buttons", ButtonsJson(report.steps.front().buttons)},
                                {"pageShown", report.steps.front().pageShown},
+                               {"pageShownLabel", Label(report.steps.front().pageLabel)},
                                {"view", ViewJson(report.steps.front().view)}});
     json_.key("presses");
     json_.beginArray();
@@ -137,6 +153,7 @@ void JsonReport::finish(const OpenReport& report) {
         if (!step.picture.empty()) pictures.push_back(step.picture);
     }
     json_.member("pictures", pictures);
+    json_.member("earlierPicturesRemoved", report.earlierPicturesRemoved);
     json_.member("escapedFailures", static_cast<std::uint64_t>(report.escapedFailures));
     json_.member("violations", json(report.violations));
     json_.member("html", report.html.empty() ? json(nullptr) : json(report.html));
@@ -156,19 +173,27 @@ void PrintText(const OpenReport& report) {
     } else {
         std::size_t hits = 0;
         for (const ReportPage& page : report.pages) hits += page.hits.size();
-        std::printf("highlights: set from open parameter \"%s\": %zu hits on %zu pages\n", report.key.c_str(),
-                    hits, report.pages.size());
+        std::printf("highlights: set from open parameter \"%s\": %s on %s\n", report.key.c_str(),
+                    Count(hits, "hit").c_str(), Count(report.pages.size(), "page").c_str());
         std::printf("units: %s", report.units ? report.units->c_str() : "not shown");
         if (report.wordFinderVersion) std::printf(", word finder version %u", *report.wordFinderVersion);
-        std::printf("\ncolour: red %d, green %d, blue %d\n", report.color[0], report.color[1], report.color[2]);
+        std::printf("\ncolor: red %d, green %d, blue %d\n", report.color[0], report.color[1], report.color[2]);
         std::printf("scroll to the first hits: %s\n", !report.scroll ? "not shown" : *report.scroll ? "yes" : "no");
         for (const ReportPage& page : report.pages) {
-            std::printf("page %d:\n", page.page);
+            std::printf("%s:\n", PageText(page.page, page.label).c_str());
             for (const ReportHit& hit : page.hits) {
                 std::printf("  position %u, length %u: %s, box %s\n", hit.position, hit.length, HitText(hit).c_str(),
                             hit.box ? BoxText(*hit.box).c_str() : "none (not in the document)");
             }
         }
+    }
+    if (!report.picturesFolder.empty()) {
+        std::printf("pictures: into %s", report.picturesFolder.c_str());
+        if (report.earlierPicturesRemoved != 0) {
+            std::printf(", where %s of an earlier run were removed first",
+                        Count(report.earlierPicturesRemoved, "picture").c_str());
+        }
+        std::printf("\n");
     }
     for (const ReportStep& step : report.steps) {
         std::string label = "start";
@@ -176,8 +201,9 @@ void PrintText(const OpenReport& report) {
             label = (step.pressed ? "pressed " : "could not press (disabled) ") + step.press +
                     (step.shift ? " with shift" : "");
         }
-        std::printf("%s: showing page %d, current %s, prev %s, next %s\n", label.c_str(), step.pageShown,
-                    PositionText(step.current).c_str(), OnOff(step.buttons.prev), OnOff(step.buttons.next));
+        std::printf("%s: showing %s, current %s, prev %s, next %s\n", label.c_str(),
+                    PageText(step.pageShown, step.pageLabel).c_str(), PositionText(step.current, report).c_str(),
+                    OnOff(step.buttons.prev), OnOff(step.buttons.next));
         if (step.view) {
             const ReportView& v = *step.view;
             std::printf("  page area shown: %s (aperture %d, %d, %d, %d)", BoxText(v.visible).c_str(),

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json_writer.h"
@@ -36,7 +38,8 @@ struct ReportHit {
 };
 
 struct ReportPage {
-    std::int32_t page = 0;
+    std::int32_t page = 0;  // the index, from 0
+    std::string label;      // the document's label of the page, "" when it has none
     std::vector<ReportHit> hits;  // in list order
 };
 
@@ -76,6 +79,7 @@ struct ReportStep {
     std::optional<ReportPosition> current;  // nothing without highlighting
     ReportButtons buttons;
     std::int32_t pageShown = 0;
+    std::string pageLabel;  // the document's label of the page shown, or ""
     std::optional<ReportView> view;  // nothing when the document view shows no page
     std::string picture;      // the PNG written, or ""
     std::string htmlPicture;  // the PNG beside the HTML report, by its name in that folder, or ""
@@ -103,6 +107,10 @@ struct OpenReport {
     std::string nothingShownBecause;
     std::optional<ReportQuestion> question;  // the viewer's question, when it was put
     std::vector<ReportStep> steps;           // the start, then one per press
+    // With --png: the folder, and how many pictures of an earlier run were
+    // taken out of it first.
+    std::string picturesFolder;
+    std::size_t earlierPicturesRemoved = 0;
     // What went wrong at the boundary over the whole run, unload included:
     // failures that escaped the plug-in into the viewer's own frame, and
     // misuses of the viewer the reference viewer noticed.
@@ -130,7 +138,7 @@ class KeptHits final : public ReportHits {
 public:
     explicit KeptHits(OpenReport& report) : report_(report) {}
     void begin(const OpenReport&) override {}
-    void page(std::int32_t number) override { report_.pages.push_back(ReportPage{number, {}}); }
+    void page(std::int32_t number) override { report_.pages.push_back(ReportPage{number, "", {}}); }
     void hit(const ReportHit& hit) override { report_.pages.back().hits.push_back(hit); }
     void end() override {}
 
@@ -171,7 +179,9 @@ private:
 // open_report.cpp).
 class JsonReport final : public ReportHits {
 public:
-    explicit JsonReport(std::FILE* out) : json_(out) {}
+    // `label` gives the document's label of a page, "" for none.
+    JsonReport(std::FILE* out, std::function<std::string(std::int32_t)> label)
+        : json_(out), label_(std::move(label)) {}
     void begin(const OpenReport& report) override;
     void page(std::int32_t number) override;
     void hit(const ReportHit& hit) override;
@@ -183,6 +193,7 @@ private:
     void endPage();
 
     JsonWriter json_;
+    std::function<std::string(std::int32_t)> label_;
     bool inPage_ = false;
 };
 

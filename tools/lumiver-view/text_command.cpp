@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands.h"
+#include "words.h"
 #include "host/model/utf16.h"
 #include "host/pdf/pdf_document.h"
 #include "page_boxes.h"
@@ -71,12 +72,12 @@ int Text(const TextOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> pdf = orvhost::PdfDocument::Open(options.document, &error);
     if (!pdf) {
-        ReportBadInput("text: " + options.document + ": " + error);
+        ReportBadInput(options.document + ": " + error);
         return kExitBadInput;
     }
     const std::int32_t pages = pdf->pageCount();
     if (options.page < 0 || options.page >= pages) {
-        ReportBadInput("text: --page " + std::to_string(options.page) + ": the document has " +
+        ReportBadInput("--page " + std::to_string(options.page) + ": the document has " +
                        std::to_string(pages) + (pages == 1 ? " page (0)" : " pages (0 to " +
                                                                                 std::to_string(pages - 1) + ")"));
         return kExitBadInput;
@@ -105,8 +106,10 @@ int Text(const TextOptions& options) {
         std::puts(out.dump(2, ' ', false, json::error_handler_t::replace).c_str());
         return kExitDone;
     }
-    std::printf("page %d of %d (0 to %d), %.2f by %.2f points: %zu %s\n", options.page, pages, pages - 1,
-                Points(page.width), Points(page.height), items.size(), plural);
+    const std::string unit = characters ? "character" : "word";
+    std::printf("page %d of %d (0 to %d), %s by %s points: %s\n", options.page, pages, pages - 1,
+                Decimal(Points(page.width)).c_str(), Decimal(Points(page.height)).c_str(),
+                Count(items.size(), unit).c_str());
     std::printf("boxes: left, top, right, bottom in points from the page's bottom left\n");
     std::printf("%7s %s%8s %8s %8s %8s  text\n", "index", characters ? "   word" : "", "left", "top", "right",
                 "bottom");

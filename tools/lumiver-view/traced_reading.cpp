@@ -1,5 +1,7 @@
 #include "traced_reading.h"
 
+#include "module_file.h"
+
 #include "boundary/state.h"
 #include "boundary/viewer.h"
 #include "host/host.h"
@@ -54,7 +56,7 @@ std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> do
     orvhost::Host host;
     orvhost::PluginModule* module = host.openModule(modulePath);
     if (module == nullptr) {
-        *error = "cannot load " + modulePath + ": " + host.loadError();
+        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host.loadError());
         return std::nullopt;
     }
     lumiver::ResetPluginState();

@@ -10,6 +10,7 @@
 #include "host/model/views.h"
 #include "host/open_document.h"
 #include "lumiver/service.h"
+#include "module_file.h"
 #include "page_boxes.h"
 #include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
@@ -43,7 +44,7 @@ ViewerSession::~ViewerSession() {
 bool ViewerSession::load(const std::string& modulePath, std::string* error) {
     module_ = host_.openModule(modulePath);
     if (module_ == nullptr) {
-        *error = "cannot load " + modulePath + ": " + host_.loadError();
+        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host_.loadError());
         return false;
     }
     orvhost::LoadSequence load(module_);
@@ -152,8 +153,11 @@ void ViewerSession::readHits(OpenReport& report, ReportHits& out) {
         report.units == "characters" ? Selection::Unit::kCharacters : Selection::Unit::kWords;
     const std::uint16_t version = report.wordFinderVersion.value_or(0);
     orvhost::Documents& model = host_.documents();
+    if (progress_ != nullptr) progress_->stage("open: reading the hits back", entries.size(), "page");
     out.begin(report);
+    std::size_t pagesDone = 0;
     for (const auto& [number, hits] : entries) {
+        if (progress_ != nullptr) progress_->advance(++pagesDone);
         out.page(number);
         const bool missing = !model.get(document_).hasPage(number);
         Page acquired = nullptr;

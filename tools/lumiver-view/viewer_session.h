@@ -12,6 +12,7 @@
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
 #include "open_report.h"
+#include "progress.h"
 
 namespace lumiver_view {
 
@@ -30,6 +31,11 @@ public:
     // initialization phases; false with the reason in `error` when it does
     // not get through.
     bool load(const std::string& modulePath, std::string* error);
+    // Whether the viewer took the module (though its start-up may have failed).
+    bool loaded() const { return module_ != nullptr; }
+
+    // Where reading the hits back says how far it is; null for nowhere.
+    void reportProgressTo(Progress* progress) { progress_ = progress; }
 
     // Opens the document in a new document view, the front one, with the
     // open parameter `key` = the `size` bytes of `value`, the user answering
@@ -77,6 +83,7 @@ private:
     Document document_ = nullptr;
     DocView view_ = nullptr;
     Table orvakiv_ = nullptr;
+    Progress* progress_ = nullptr;
     // How much of the page view's record had been seen at the last step.
     struct Seen {
         std::int32_t page = -1;

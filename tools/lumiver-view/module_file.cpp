@@ -1,0 +1,38 @@
+#include "module_file.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace lumiver_view {
+
+std::optional<std::string> WhyNotAModule(const std::string& path) {
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(path, failure);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "a folder, not a plug-in module";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file, not a plug-in module";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "cannot be read";
+    char magic[4] = {};
+    file.read(magic, sizeof magic);
+    const std::streamsize got = file.gcount();
+    if (got == 0) return "an empty file, not a plug-in module";
+    const bool elf = got == 4 && magic[0] == '\x7F' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+    const bool pe = got >= 2 && magic[0] == 'M' && magic[1] == 'Z';
+#if defined(_WIN32)
+    if (elf) return "an ELF shared object, which this Windows build cannot load";
+    if (!pe) return "not a plug-in module (not a DLL)";
+#else
+    if (pe) return "a Windows DLL, which this Linux build cannot load";
+    if (!elf) return "not a plug-in module (not a shared object)";
+#endif
+    return std::nullopt;
+}
+
+std::string LoaderReason(const std::string& path, const std::string& loaderError) {
+    const std::string prefix = path + ": ";
+    if (loaderError.rfind(prefix, 0) == 0) return loaderError.substr(prefix.size());
+    return loaderError;
+}
+
+}  // namespace lumiver_view

@@ -1,0 +1,31 @@
+// The exit statuses and the one message form of every lumiver-view command.
+//
+//   0  done (also when a highlight file sets no highlights: the report says so)
+//   1  a check, or --strict, found a fault: the module did not get through
+//      its load, the validator failed a check
+//   2  unusable input or usage: a missing or unreadable file, a path that is
+//      not a plug-in module, a bad option or argument
+//
+// Nothing else: a command that cannot go on reports one line on standard
+// error, "lumiver-view: WHAT: WHY", and ends with 1 or 2.
+#pragma once
+
+#include <string>
+
+namespace lumiver_view {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFault = 1;
+inline constexpr int kExitBadInput = 2;
+
+// The table above as `--help` shows it at the end of every command's help.
+extern const char kExitStatusHelp[];
+
+// "lumiver-view: WHAT: WHY" on standard error, on a line of its own (a
+// progress line being shown is cleared first).
+void Complain(const std::string& what, const std::string& why);
+
+// "lumiver-view: MESSAGE", for a message that already reads "WHAT: WHY".
+void ReportBadInput(const std::string& message);
+
+}  // namespace lumiver_view
