@@ -41,10 +41,13 @@ bool BenchViewer::Healthy(benchmark::State& state) {
 
 namespace {
 
-// Spread over the page the way a common word is: every 7th word or so.
+// Spread over the page the way a common word is: every third word or so,
+// over a page of kWordsPerPage words.
 GeneratedHit NthHit(std::size_t k, std::uint32_t hitsPerPage) {
+    const std::uint32_t stride = kWordsPerPage / hitsPerPage;
     return {static_cast<std::int32_t>(k / hitsPerPage + 1),
-            static_cast<std::uint16_t>((k % hitsPerPage) * 7 + k % 3), static_cast<std::uint16_t>(1 + k % 3)};
+            static_cast<std::uint16_t>((k % hitsPerPage) * stride + k % stride),
+            static_cast<std::uint16_t>(1 + k % 3)};
 }
 
 }  // namespace
@@ -56,16 +59,22 @@ std::vector<GeneratedHit> GenerateHits(std::size_t count, std::uint32_t hitsPerP
     return hits;
 }
 
+bool SameHits(const std::vector<GeneratedHit>& a, const std::vector<GeneratedHit>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].page != b[k].page || a[k].position != b[k].position || a[k].length != b[k].length) return false;
+    }
+    return true;
+}
+
 std::string GenerateHighlightFile(std::size_t bytes, std::vector<GeneratedHit>* hits) {
     static const char kHead[] =
         "<XML>\n<Body Units=\"words\" color=\"#FFFF00\" mode=\"active\" version=\"2\">\n<highlights>\n";
     static const char kTail[] = "</highlights>\n</Body>\n</XML>\n";
-    // A common word in a long document: a few hundred hits a page.
-    constexpr std::uint32_t kHitsPerPage = 400;
     std::string text = kHead;
     if (hits != nullptr) hits->clear();
     for (std::size_t k = 0; text.size() + sizeof kTail - 1 < bytes; ++k) {
-        const GeneratedHit hit = NthHit(k, kHitsPerPage);
+        const GeneratedHit hit = NthHit(k, kFileHitsPerPage);
         char line[80];
         std::snprintf(line, sizeof line, "<loc pg=\"%d\" pos=\"%u\" len=\"%u\"/>\n", hit.page,
                       unsigned{hit.position}, unsigned{hit.length});

@@ -36,9 +36,16 @@ struct GeneratedHit {
     std::uint16_t length;
 };
 
+// The pages of generated files and documents: a page of a few hundred
+// words, and a common word in it, a few hundred hits a page.
+inline constexpr std::uint32_t kWordsPerPage = 600;
+inline constexpr std::uint32_t kFileHitsPerPage = 200;
+
 // The hits of a generated file: hitsPerPage ascending positions a page,
-// pages from 1 on.
+// spread over its kWordsPerPage words, pages from 1 on.
 std::vector<GeneratedHit> GenerateHits(std::size_t count, std::uint32_t hitsPerPage);
+
+bool SameHits(const std::vector<GeneratedHit>& a, const std::vector<GeneratedHit>& b);
 
 // A highlight file of at least `bytes` bytes, in the form search engines
 // write it; it is also well-formed XML, so XML readers take it as it is.

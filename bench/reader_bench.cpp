@@ -40,9 +40,9 @@ bool ShowsHits(DocView view, const std::vector<GeneratedHit>& expected) {
     return true;
 }
 
-// A view on a document whose first page with hits has only a few words: the
-// display selects that page's hits, and the reference viewer's work on a
-// page is its own cost, not the reader's.
+// A view on a document of pages of a few hundred words, as the generated
+// files count them: the display selects the first page's hits, spread over
+// its words.
 struct ReaderSetting {
     BenchViewer viewer;
     Document document = nullptr;
@@ -51,7 +51,7 @@ struct ReaderSetting {
 
     ReaderSetting() {
         orvhost::SyntheticDocument description;
-        description.pages = {orvhost::NumberedWords(1), orvhost::NumberedWords(10)};
+        description.pages = {orvhost::NumberedWords(kWordsPerPage), orvhost::NumberedWords(kWordsPerPage)};
         description.pageWidth = 30000;
         document = viewer.host().documents().open(description);
         view = viewer.host().views().open(document);

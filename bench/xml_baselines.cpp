@@ -1,12 +1,13 @@
-// The baselines of the reader: expat and pugixml parsing the same generated
-// highlight files, which are well-formed XML, and collecting page, position
-// and length of every hit into a vector, as the reader collects them into
-// its hit list.
+// The baselines of the reader: RapidXML (in situ), pugixml and expat
+// parsing the same generated highlight files, which are well-formed XML,
+// and collecting page, position and length of every hit into a vector, as
+// the reader collects them into its hit list.
 #include <expat.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
+#include <rapidxml/rapidxml.hpp>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,6 @@
 
 namespace lumiver::bench {
 namespace {
-
-bool SameHits(const std::vector<GeneratedHit>& a, const std::vector<GeneratedHit>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k].page != b[k].page || a[k].position != b[k].position || a[k].length != b[k].length) return false;
-    }
-    return true;
-}
 
 void PugixmlFile(benchmark::State& state) {
     std::vector<GeneratedHit> expected;
@@ -50,6 +43,49 @@ void PugixmlFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(PugixmlFile)->RangeMultiplier(32)->Range(kSmallestFile, kLargestFile);
+
+// In situ, as RapidXML is meant to be used: it parses a copy of the text
+// (the reader works on a copy of the parameter value too) and leaves the
+// names and values in place, terminated there.
+void RapidxmlFile(benchmark::State& state) {
+    std::vector<GeneratedHit> expected;
+    const std::string text = GenerateHighlightFile(static_cast<std::size_t>(state.range(0)), &expected);
+    std::vector<GeneratedHit> hits;
+    std::vector<char> copy;
+    bool parsed = true;
+    for (auto _ : state) {
+        hits = {};
+        copy.assign(text.c_str(), text.c_str() + text.size() + 1);
+        rapidxml::xml_document<> document;
+        try {
+            document.parse<rapidxml::parse_default>(copy.data());
+        } catch (const rapidxml::parse_error&) {
+            parsed = false;
+            break;
+        }
+        using Node = rapidxml::xml_node<>;
+        Node* root = document.first_node("XML");
+        for (Node* body = root != nullptr ? root->first_node("Body") : nullptr; body != nullptr;
+             body = body->next_sibling("Body")) {
+            for (Node* section = body->first_node("highlights"); section != nullptr;
+                 section = section->next_sibling("highlights")) {
+                for (Node* loc = section->first_node("loc"); loc != nullptr; loc = loc->next_sibling("loc")) {
+                    const auto* pg = loc->first_attribute("pg");
+                    const auto* pos = loc->first_attribute("pos");
+                    const auto* len = loc->first_attribute("len");
+                    hits.push_back({pg != nullptr ? static_cast<std::int32_t>(std::strtol(pg->value(), nullptr, 10)) : 0,
+                                    pos != nullptr ? static_cast<std::uint16_t>(std::strtoul(pos->value(), nullptr, 10)) : std::uint16_t{0},
+                                    len != nullptr ? static_cast<std::uint16_t>(std::strtoul(len->value(), nullptr, 10)) : std::uint16_t{0}});
+                }
+            }
+        }
+        benchmark::DoNotOptimize(hits.data());
+    }
+    if (!parsed) state.SkipWithError("RapidXML refused the file");
+    else if (!SameHits(hits, expected)) state.SkipWithError("RapidXML collected other hits");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(RapidxmlFile)->RangeMultiplier(32)->Range(kSmallestFile, kLargestFile);
 
 void XMLCALL ExpatStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     if (std::strcmp(name, "loc") != 0) return;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "host/model/open_params.h"
 #include "host/model/views.h"
@@ -10,6 +11,13 @@ namespace orvhost {
 
 ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
                                 const std::string& value) {
+    std::unique_ptr<char[]> bytes(new char[value.size()]);
+    std::memcpy(bytes.get(), value.data(), value.size());
+    return OpenWithParameter(host, document, key, std::move(bytes), value.size());
+}
+
+ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
+                                std::unique_ptr<char[]> bytes, std::size_t size) {
     ParameterOpen opened;
     opened.view = host.views().open(document);
     const Atom atom = host.atom(key);
@@ -20,11 +28,9 @@ ParameterOpen OpenWithParameter(Host& host, Document document, const std::string
         host.noteViolation("open-parameter handler for \"" + key +
                            "\" reached the viewer unwrapped");
     }
-    std::unique_ptr<char[]> bytes(new char[value.size()]);
-    std::memcpy(bytes.get(), value.data(), value.size());
     opened.handlerCalled = true;
     opened.result = CallPlugin(handler, atom, static_cast<const char*>(bytes.get()),
-                               static_cast<std::uint32_t>(value.size()), opened.view);
+                               static_cast<std::uint32_t>(size), opened.view);
     return opened;
 }
 

@@ -3,6 +3,8 @@
 // called inside the viewer's own frame with the value's bytes and length.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,5 +22,10 @@ struct ParameterOpen {
 // terminator after it, so a handler that reads past its length is caught.
 ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
                                 const std::string& value);
+
+// The same for a value already in such a block, of `size` bytes, which the
+// handler reads where it stands: a large value is not held twice.
+ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
+                                std::unique_ptr<char[]> bytes, std::size_t size);
 
 }  // namespace orvhost

@@ -131,6 +131,16 @@ Selection* OpenDocument::select(const PageRecord& page, Selection::Unit unit,
     return selection;
 }
 
+SelectedText OpenDocument::selectedText(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
+                                        std::uint32_t count, std::uint16_t version) {
+    Selection* selection = build(page, unit, ranges, count, version);
+    if (selection == nullptr) return {};
+    SelectedText selected{selection->text(), selection->bounds};
+    // build() keeps its selection last.
+    selections_.pop_back();
+    return selected;
+}
+
 Selection* OpenDocument::build(const PageRecord& page, Selection::Unit unit,
                                const HitRange* ranges, std::uint32_t count,
                                std::uint16_t version) {
@@ -262,20 +272,38 @@ void Documents::release(Page page) {
     }
 }
 
-ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ranges,
-                            std::uint32_t count, std::uint16_t version, TextSelection* out) {
+PageRecord* Documents::selectable(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
+                                  std::uint16_t version, ErrorCode* code) {
     PageRecord* record = findPage(page);
+    *code = kErrorBadArgument;
     if (record == nullptr || record->acquired == 0) {
         violations_.note("a selection on a page that is not acquired");
-        return kErrorBadArgument;
+        return nullptr;
     }
     if (ranges == nullptr && count != 0) {
         violations_.note("a selection of ranges without an array");
-        return kErrorBadArgument;
+        return nullptr;
     }
-    if (unit == Selection::Unit::kWords && !record->document->canMakeWordFinder(version)) {
-        return kErrorNoWordFinder;
-    }
+    *code = kErrorNoWordFinder;
+    if (unit == Selection::Unit::kWords && !record->document->canMakeWordFinder(version)) return nullptr;
+    *code = 0;
+    return record;
+}
+
+ErrorCode Documents::selectedText(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
+                                  std::uint16_t version, SelectedText* out) {
+    ErrorCode code = 0;
+    PageRecord* record = selectable(page, unit, ranges, count, version, &code);
+    if (record == nullptr) return code;
+    *out = record->document->selectedText(*record, unit, ranges, count, version);
+    return 0;
+}
+
+ErrorCode Documents::select(Page page, Selection::Unit unit, const HitRange* ranges,
+                            std::uint32_t count, std::uint16_t version, TextSelection* out) {
+    ErrorCode code = 0;
+    PageRecord* record = selectable(page, unit, ranges, count, version, &code);
+    if (record == nullptr) return code;
     Selection* selection = record->document->select(*record, unit, ranges, count, version);
     TextSelection handle = nullptr;
     if (selection != nullptr) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     virtual std::int32_t pageCount() const = 0;
     // 0 <= number < pageCount().
     virtual const PageLayout& page(std::int32_t number) const = 0;
+    // Drops what page() keeps of the page, if anything: a reader of many
+    // pages that is done with one, while no reference to its layout is
+    // held. The next page() makes it again.
+    virtual void forgetPage(std::int32_t number) const { static_cast<void>(number); }
 };
 
 // A document described in a few lines. Each page's text is split into words
@@ -99,6 +104,12 @@ struct Selection {
     std::string text() const;
 };
 
+// What a selection would hold, for a reader that keeps no selection.
+struct SelectedText {
+    std::string text;
+    std::optional<FixedRect> bounds;  // nothing when nothing is selected
+};
+
 // One selection the model built on a document: the unit and word-finder
 // version it counted in, and what came of it (null when nothing of the page
 // was in the ranges, which the plug-in is handed as null).
@@ -141,6 +152,12 @@ public:
     // of the page is in them; the document keeps what it returns.
     Selection* select(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
                       std::uint32_t count, std::uint16_t version);
+    // The text and bounds select() would give the selection (none: "" and
+    // no bounds), keeping nothing and recording nothing among the
+    // selections built: for a reader of the document, such as a report of
+    // every hit's text.
+    SelectedText selectedText(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
+                              std::uint32_t count, std::uint16_t version);
 
 private:
     Selection* build(const PageRecord& page, Selection::Unit unit, const HitRange* ranges,
@@ -186,11 +203,19 @@ public:
     void release(Page page);
     ErrorCode select(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
                      std::uint16_t version, TextSelection* out);
+    // What select() would do, the text of the selection in *out, nothing
+    // kept (OpenDocument::selectedText).
+    ErrorCode selectedText(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
+                           std::uint16_t version, SelectedText* out);
     ErrorCode selectionPage(TextSelection selection, std::int32_t* out) const;
     ErrorCode selectionBounds(TextSelection selection, FixedRect* out) const;
     ErrorCode makeWordFinder(Document document, std::uint32_t version, WordFinder* out);
 
 private:
+    // select()'s checks: the page record, or null with the code to raise.
+    PageRecord* selectable(Page page, Selection::Unit unit, const HitRange* ranges, std::uint32_t count,
+                           std::uint16_t version, ErrorCode* code);
+
     Violations& violations_;
     std::map<Document, std::unique_ptr<OpenDocument>> documents_;
     std::map<Page, PageRecord*> pages_;

@@ -127,6 +127,8 @@ const poppler::page& PdfDocument::popplerPage(std::int32_t number) const {
     return *pages_.at(static_cast<std::size_t>(number));
 }
 
+void PdfDocument::forgetPage(std::int32_t number) const { layouts_.at(static_cast<std::size_t>(number)).reset(); }
+
 const PageLayout& PdfDocument::page(std::int32_t number) const {
     std::optional<PageLayout>& cached = layouts_.at(static_cast<std::size_t>(number));
     if (cached) return *cached;

@@ -35,6 +35,7 @@ public:
 
     std::int32_t pageCount() const override;
     const PageLayout& page(std::int32_t number) const override;
+    void forgetPage(std::int32_t number) const override;
 
     // The page's label as the document gives it ("iv", "A-3"), or "" when
     // the document has no page labels (every page then is known by its

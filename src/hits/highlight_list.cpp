@@ -1,6 +1,7 @@
 #include "hits/highlight_list.h"
 
 #include "boundary/alloc.h"
+#include "hits/page_index.h"
 #include "hits/position_index.h"
 
 namespace lumiver {
@@ -83,6 +84,11 @@ PositionIndex* HighlightListIndexPage(HighlightList* list, std::uint32_t entryIn
         UtilityFree(table);
     }
     PositionIndex* fresh = PositionIndexCreate(entry, entryIndex, position);
+    // A table with slots or the bitmap is never that of a page the record
+    // holds to ascend: the quick add would pass it by.
+    if (fresh != nullptr && fresh->form != PositionForm::kAscending && list->ascendingEntry == entryIndex + 1) {
+        list->ascendingEntry = 0;
+    }
     if (known) {
         if (fresh != nullptr) {
             list->hitIndexes[place] = fresh;
@@ -95,6 +101,24 @@ PositionIndex* HighlightListIndexPage(HighlightList* list, std::uint32_t entryIn
     }
     if (fresh != nullptr) *found = PositionIndexFind(fresh, entry, position);
     return fresh;
+}
+
+// The entry of `page`, for the adder: by the table of pages on a list of
+// kPagesIndexedFrom pages or more, made here when the list has none (a
+// copy, or a table the allocator refused before), else by scanning.
+bool HighlightListLookUpPage(HighlightList* list, std::int32_t page, std::uint32_t* index) {
+    if (list->pageIndex == nullptr && list->pageCount >= kPagesIndexedFrom) list->pageIndex = PageIndexCreate(list);
+    return HighlightListFindPage(list, page, index) != 0;
+}
+
+// Enters the entry just appended in the table of pages, if the list has one:
+// a full table is freed and another built with room, the old one gone
+// before the new is asked for. One that cannot be had leaves the list
+// without, to be made at the next lookup.
+void HighlightListRecordPage(HighlightList* list) {
+    if (list->pageIndex == nullptr || PageIndexRecord(list->pageIndex, list)) return;
+    UtilityFree(list->pageIndex);
+    list->pageIndex = PageIndexCreate(list);
 }
 
 }  // namespace
@@ -121,6 +145,8 @@ PageHits* HighlightListAppendPage(HighlightList* list, std::int32_t page) {
     PageHits* entry = &list->pages[list->pageCount];
     *entry = PageHits{page, nullptr, 0, 0};
     ++list->pageCount;
+    // A page without hits ascends.
+    list->ascendingEntry = list->pageCount;
     return entry;
 }
 
@@ -143,8 +169,38 @@ HitRange* PageHitsAppendHit(PageHits* entry, std::uint16_t position, std::uint16
     return slot;
 }
 
-Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
-                                        std::uint16_t position, std::uint16_t length) {
+namespace {
+
+// The add nearly every hit of a file is: to the last page entry, whose hits
+// ascend, above its last position, into a free slot of its array. It is new
+// without a look, needs no block, and its page's table, if it has one, is
+// the last and without slots (ascendingEntry says so), and only learns the
+// new greatest position. False, with nothing changed, for any other add.
+bool AddAscendingHit(HighlightList* list, std::int32_t page, std::uint16_t position, std::uint16_t length) {
+    if (list->ascendingEntry == 0 || list->ascendingEntry != list->pageCount) return false;
+    PageHits& entry = list->pages[list->pageCount - 1];
+    const std::uint32_t count = entry.hitCount;
+    if (entry.page != page || count == 0 || position <= entry.hits[count - 1].position ||
+        count + 1 >= entry.hitCapacity || list->totalHits == 0xFFFFFFFFu) {
+        return false;
+    }
+    if (count >= kIndexedFrom) {
+        const std::uint32_t tables = list->hitIndexCount;
+        // Without its table the page goes the long way, which makes one.
+        if (tables == 0 || list->hitIndexes[tables - 1]->entry != list->pageCount - 1) return false;
+        // A table without slots holds only the greatest position.
+        list->hitIndexes[tables - 1]->greatest = position;
+    }
+    entry.hits[count] = HitRange{position, length};
+    entry.hitCount = static_cast<std::uint16_t>(count + 1);
+    ++list->totalHits;
+    return true;
+}
+
+// Every other add: the page looked up, made, its table asked, the array grown.
+// Apart from the quick one, so that the quick one pays for none of it.
+[[gnu::noinline]] Bool16 AddHitSearching(HighlightList* list, std::int32_t page, std::uint16_t position,
+                                         std::uint16_t length) {
     std::uint32_t index = 0;
     PageHits* entry;
     // Files list a page's hits together, so the page of the last entry is
@@ -153,28 +209,47 @@ Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
     if (list->pageCount != 0 && list->pages[list->pageCount - 1].page == page) {
         index = list->pageCount - 1;
         entry = &list->pages[index];
-    } else if (HighlightListFindPage(list, page, &index) != 0) {
+    } else if (HighlightListLookUpPage(list, page, &index)) {
         entry = &list->pages[index];
     } else {
         entry = HighlightListAppendPage(list, page);
         if (entry == nullptr) return kFalse;
         index = list->pageCount - 1;
+        HighlightListRecordPage(list);
     }
     // The table's requests to the allocator come before the hit array's, so
     // that a refused hit array leaves the page as it was. A held position
     // asks for nothing unless the page lacks a table.
     PositionIndex* table = nullptr;
     PositionLookup found{PositionLookup::kNew, nullptr};
-    if (entry->hitCount >= kIndexedFrom) table = HighlightListIndexPage(list, index, position, &found);
-    const bool held = table != nullptr ? found.answer == PositionLookup::kHeld : PageHitsHoldPosition(*entry, position);
+    const std::uint16_t count = entry->hitCount;
+    const bool ascends = list->ascendingEntry == index + 1;
+    bool held;
+    if (count >= kIndexedFrom) {
+        table = HighlightListIndexPage(list, index, position, &found);
+        held = table != nullptr ? found.answer == PositionLookup::kHeld : PageHitsHoldPosition(*entry, position);
+    } else if (ascends && (count == 0 || position > entry->hits[count - 1].position)) {
+        // Above the greatest position of a page whose hits ascend: new.
+        held = false;
+    } else {
+        held = PageHitsHoldPosition(*entry, position);
+    }
     if (held) return kTrue;
     // A count that wrapped would no longer match the pages' hits.
     if (list->totalHits == 0xFFFFFFFFu) return kFalse;
     // Refused on a full page, before the table would be asked to record it.
     if (PageHitsAppendHit(entry, position, length) == nullptr) return kFalse;
     if (table != nullptr) PositionIndexRecord(table, found, position);
+    if (ascends && count != 0 && position < entry->hits[count - 1].position) list->ascendingEntry = 0;
     ++list->totalHits;
     return kTrue;
+}
+
+}  // namespace
+
+Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
+                                        std::uint16_t position, std::uint16_t length) {
+    return AddAscendingHit(list, page, position, length) ? kTrue : AddHitSearching(list, page, position, length);
 }
 
 HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list) {
@@ -200,10 +275,13 @@ HighlightList* ORVANNE_CALL HighlightListCopy(const HighlightList* list) {
         }
         copy->totalHits += source.hitCount;
     }
+    // The hits were appended without a look at their order.
+    copy->ascendingEntry = 0;
     return copy;
 }
 
 void ORVANNE_CALL HighlightListFree(HighlightList* list) {
+    if (list->pageIndex != nullptr) UtilityFree(list->pageIndex);
     if (list->hitIndexes != nullptr) {
         for (std::uint32_t k = 0; k < list->hitIndexCount; ++k) UtilityFree(list->hitIndexes[k]);
         UtilityFree(list->hitIndexes);
@@ -219,6 +297,7 @@ void ORVANNE_CALL HighlightListFree(HighlightList* list) {
 
 Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_t page,
                                           std::uint32_t* index) {
+    if (list->pageIndex != nullptr) return PageIndexFind(list->pageIndex, list, page, index) ? kTrue : kFalse;
     for (std::uint32_t i = 0; i < list->pageCount; ++i) {
         if (list->pages[i].page == page) {
             *index = i;

@@ -14,6 +14,7 @@
 
 namespace lumiver {
 
+struct PageIndex;
 struct PositionIndex;
 
 struct PageHits {
@@ -37,12 +38,19 @@ struct HighlightList {
     PositionIndex** hitIndexes;
     std::uint32_t hitIndexCount;
     std::uint32_t hitIndexCapacity;
+    // The table of the page entries of a list of kPagesIndexedFrom pages or
+    // more (hits/page_index.h); null until the first lookup that needs it.
+    PageIndex* pageIndex;
+    // 1 + the index of the last entry appended while its hits have only
+    // ascended; 0 when they have not, or after a copy. A position above
+    // such a page's last is new to it without a look at its hits.
+    std::uint32_t ascendingEntry;
 };
 
 #if ORVANNE_LAYOUT_32
 static_assert(sizeof(PageHits) == 12 && offsetof(PageHits, hitCount) == 8);
 static_assert(offsetof(HighlightList, totalHits) == 12 && offsetof(HighlightList, clientData) == 16);
-static_assert(sizeof(HighlightList) == 32);
+static_assert(sizeof(HighlightList) == 40);
 #endif
 
 // Growth steps. One slot always stays free after an append, so a page's
@@ -62,12 +70,17 @@ void ORVANNE_CALL HighlightListFree(HighlightList* list);
 // 1 when the hit is in the list afterwards, added now or already there (the
 // first length given for a position stays). 0 when storage cannot be had or
 // the page is full; a page entry appended for the hit then stays, empty.
-// Pages are found by scanning; on a page of kIndexedFrom hits or more the
-// position is looked up in the page's table, so the cost of an add does not
-// grow as its page fills. A table the allocator refuses only means a scan.
+// The last page entry is looked at first; a list of kPagesIndexedFrom pages
+// or more finds other pages in its table of pages, so the cost of an add
+// does not grow with the pages either. A position above the last of a last
+// page whose hits ascend is new without a look; on a page of kIndexedFrom
+// hits or more the position is looked up in the page's table, so the cost
+// of an add does not grow as its page fills. A table the allocator refuses
+// only means a scan.
 Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
                                         std::uint16_t position, std::uint16_t length);
-// 1 and *index of the page's entry, or 0 with *index untouched.
+// 1 and *index of the page's entry, or 0 with *index untouched. Uses the
+// table of pages when the list has one, else scans.
 Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_t page,
                                           std::uint32_t* index);
 // 1 and all three outputs when the entry and hit exist, else 0 and none.

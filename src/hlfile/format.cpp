@@ -4,6 +4,7 @@
 // scrolling, version) is left in the reading's record for the end
 // (reader.cpp) to act on.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -369,6 +370,187 @@ HitValue HitValueNamed(const char* word, std::size_t length) {
     return true;
 }
 
+// ---- The common hit line ----------------------------------------------------------
+//
+// The line standard writers put out for a hit, `<loc pg="3" pos="120"
+// len="2"/>` and its kin: the names in lower case, each followed at once by
+// "=" and its value, digits alone, quoted or not; single spaces between the
+// attributes; the tag ended by "/>" or ">" (a space before it or not) and
+// the line after it. It is matched byte for byte against those forms, eight
+// bytes at a time where a name is compared, with no character classes.
+// It gives what the plain reading (ReadPlainHitTag) gives for such a tag,
+// which gives what the word-by-word reading does. Anything else, and a tag
+// within kCommonLineMost bytes of the text's end, is left to the plain
+// reading, with nothing changed.
+
+// The most a common line's attribute takes: "position=", a quote, nine
+// digits, a quote, " />" and what follows; every eight-byte look at a name
+// stays inside the working copy this far from its end.
+constexpr std::ptrdiff_t kCommonLineMost = 32;
+
+// Whether the working copy holds kCommonLineMost bytes from at on.
+inline bool CommonLineFits(const FileReading* r, const char* at) {
+    return r->copy + r->length - at >= kCommonLineMost;
+}
+
+// The eight bytes at text as a number, the first byte lowest.
+inline std::uint64_t EightBytes(const char* text) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+template <std::size_t Length>
+constexpr std::uint64_t FirstBytes(std::uint64_t bytes) {
+    return Length >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * Length)) - 1);
+}
+
+// The value an attribute name at `at` stands for, with the "=" after it,
+// and `at` moved past both; kNoHitValue for anything else.
+inline HitValue CommonHitName(const char** at) {
+    const std::uint64_t bytes = EightBytes(*at);
+    const auto name = [&](std::size_t length, HitValue value) {
+        *at += length;
+        return value;
+    };
+    if (FirstBytes<3>(bytes) == NameBytes<3>("pg=")) return name(3, kHitPage);
+    if (FirstBytes<4>(bytes) == NameBytes<4>("pos=")) return name(4, kHitPosition);
+    if (FirstBytes<4>(bytes) == NameBytes<4>("len=")) return name(4, kHitLength);
+    if (FirstBytes<5>(bytes) == NameBytes<5>("page=")) return name(5, kHitPage);
+    if (FirstBytes<7>(bytes) == NameBytes<7>("length=")) return name(7, kHitLength);
+    if (bytes == NameBytes<8>("position") && (*at)[8] == '=') return name(9, kHitPosition);
+    return kNoHitValue;
+}
+
+// One to nine digits at *at as a number, *at moved past them; false for
+// none or more. Up to eight are told and converted eight bytes at once: a
+// byte is a digit when neither adding 0x46 nor taking 0x30 from it sets its
+// top bit (the carries and borrows of the other bytes only go upwards, so
+// the lowest byte flagged is the first that is no digit), and the digits,
+// moved to the top with zeros before them, are summed pairwise.
+inline bool CommonDigits(const char** at, std::uint32_t* number) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const std::uint64_t bytes = EightBytes(*at);
+    const std::uint64_t others = ((bytes + 0x46 * kOnes) | (bytes - 0x30 * kOnes)) & (0x80 * kOnes);
+    if (others != 0) {
+        const int count = std::countr_zero(others) / 8;
+        if (count == 0) return false;
+        std::uint64_t v = (bytes - 0x30 * kOnes) << (64 - 8 * count);
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+        *number = static_cast<std::uint32_t>(v);
+        *at += count;
+        return true;
+    }
+    // Eight digits or more, one at a time.
+    const char* const digits = *at;
+    const char* p = digits;
+    std::uint32_t value = 0;
+    for (std::uint32_t digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+        value = value * 10 + digit;
+    }
+    // Nine digits at most, so that the number needs no holding at the end
+    // of the 32-bit range.
+    if (p == digits || p - digits > 9) return false;
+    *number = value;
+    *at = p;
+    return true;
+}
+
+// The line as most writers write it, `pg="3" pos="120" len="2"/>` and the
+// line break: the three values in their places, or false.
+inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
+    const char* p = *at;
+    std::uint32_t page = 0, position = 0, length = 0;
+    if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
+    p += 4;
+    if (!CommonDigits(&p, &page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
+    p += 7;
+    if (!CommonDigits(&p, &position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
+    p += 7;
+    if (!CommonDigits(&p, &length) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) return false;
+    p += 3;
+    if (*p != '\n' && *p != '\r') return false;
+    values[kHitPage] = static_cast<std::int32_t>(page);
+    values[kHitPosition] = static_cast<std::int32_t>(position);
+    values[kHitLength] = static_cast<std::int32_t>(length);
+    *at = p;
+    return true;
+}
+
+// The rest of a hit tag in the common form, from the character in hand on,
+// read as ReadPlainHitTag reads it; false, with nothing changed, for any
+// other form.
+bool ReadCommonHitLine(FileReading* r, Word tagWord) {
+    WordSource& source = r->words;
+    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
+        source.nextPiece != nullptr || source.tokenizer.pending != ' ') {
+        return false;
+    }
+    const char* at = source.cursor;
+    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
+    // A standard line takes three attributes, each within kCommonLineMost.
+    const bool standard = r->copy + r->length - at >= 3 * kCommonLineMost && StandardHitLine(&at, values);
+    while (!standard) {
+        if (!CommonLineFits(r, at)) return false;
+        const HitValue value = CommonHitName(&at);
+        if (value == kNoHitValue) return false;
+        const bool quoted = *at == '"';
+        at += quoted ? 1 : 0;
+        std::uint32_t number = 0;
+        if (!CommonDigits(&at, &number)) return false;
+        if (quoted && *at++ != '"') return false;
+        values[value] = static_cast<std::int32_t>(number);
+        if (*at == ' ') {
+            ++at;
+            if (*at != '/' && *at != '>') continue;
+        }
+        // The tag's end, and the end of its line. Unquoted, the value and
+        // the end make one word ("2/>" or "2>"), of which the word-by-word
+        // reading takes the number as well.
+        if (*at == '/') {
+            if (at[1] != '>') return false;
+            at += 2;
+        } else if (*at == '>') {
+            ++at;
+        } else {
+            return false;
+        }
+        if (*at != '\n' && *at != '\r') return false;
+        break;
+    }
+    TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(at));
+    r->hitPage = values[kHitPage];
+    r->hitPosition = values[kHitPosition];
+    r->hitLength = values[kHitLength];
+    return true;
+}
+
+// After a hit tag's line: the next line's tag word when the line is the
+// next hit tag in the common form ("<loc " after the line break and any
+// indentation), taken as NextPlainHitTagWord takes it; false, with nothing
+// changed, for anything else.
+bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
+    WordSource& source = r->words;
+    char* at = source.cursor;
+    const std::int32_t c = source.tokenizer.pending;
+    if (c == '\r' && *at == '\n') {
+        ++at;
+    } else if (c != '\n') {
+        return false;
+    }
+    while (*at == ' ' || *at == '\t') ++at;
+    if (!CommonLineFits(r, at) || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) {
+        return false;
+    }
+    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at + 4);
+    source.wordEnd = at + 4;
+    *tagWord = {at, 4};
+    return true;
+}
+
 bool HitValuesFit(const FileReading* r) {
     return r->hitPage != kNoPage && r->hitPosition >= 0 && r->hitPosition <= kLastPosition && r->hitLength >= 0 &&
            r->hitLength <= kLastLength;
@@ -424,17 +606,19 @@ void AddHit(FileReading* r, Word tagWord) {
     static_cast<void>(AddHitToList(r));
 }
 
-// A hit tag, and the plain hit tags that follow it straight away.
+// A hit tag, and the plain hit tags that follow it straight away: those in
+// the common form read as such, the rest by the plain reading.
 template <bool Traced>
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
         r->hitPage = kNoPage;
         r->hitPosition = -1;
         r->hitLength = 0;
-        const bool plain = ReadPlainHitTag(r, tagWord);
+        const bool plain = ReadCommonHitLine(r, tagWord) || ReadPlainHitTag(r, tagWord);
         if (!plain) ReadTag<&TakeHitWord<Traced>>(r, tagWord);
         AddHit<Traced>(r, tagWord);
-        if (!plain || !NextPlainHitTagWord(r, &tagWord)) return;
+        if (!plain) return;
+        if (!NextCommonHitTagWord(r, &tagWord) && !NextPlainHitTagWord(r, &tagWord)) return;
     }
 }
 

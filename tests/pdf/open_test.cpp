@@ -37,6 +37,10 @@ json OpenJson(const std::vector<std::string>& arguments) {
     const pdf_test::Run run = RunView(all);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // The report is written as it goes, laid out exactly as the whole
+    // document would be dumped, members in their order.
+    const nlohmann::ordered_json report = nlohmann::ordered_json::parse(run.out, nullptr, false);
+    EXPECT_EQ(run.out, report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     return json::parse(run.out, nullptr, false);
 }
 

@@ -6,11 +6,13 @@
 // them, the unit, word-finder version and scrolling from what the reference
 // viewer's document model and page view recorded of the plug-in's work.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -149,7 +151,22 @@ int Open(const OpenOptions& options) {
     progress->stage("open: reading the highlight file");
     session.reportProgressTo(&*progress);
     report.pageCount = document.pageCount();
-    session.open(std::move(pdf), options.key, *highlights, options.answer == "yes", report);
+    // The value goes to the viewer's block of its own, and the file's bytes
+    // are not held beside it unless the HTML report reads the file again:
+    // a highlight file may be tens of megabytes.
+    const std::size_t size = highlights->size();
+    std::unique_ptr<char[]> value(new char[size]);
+    std::memcpy(value.get(), highlights->data(), size);
+    if (options.html.empty()) highlights.reset();
+    // The JSON form is written as the hits are read back; the text form and
+    // the HTML report keep them.
+    JsonReport json(stdout, [&](std::int32_t page) { return document.pageLabel(page); });
+    KeptHits kept(report);
+    BothHits both(kept, json);
+    ReportHits& hits = !options.json ? static_cast<ReportHits&>(kept)
+                       : options.html.empty() ? static_cast<ReportHits&>(json)
+                                              : static_cast<ReportHits&>(both);
+    session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits);
     for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
     if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
 
@@ -254,7 +271,7 @@ int Open(const OpenOptions& options) {
     progress.reset();
 
     if (options.json) {
-        PrintJson(report);
+        json.finish(report);
     } else {
         PrintText(report);
     }

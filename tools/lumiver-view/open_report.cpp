@@ -63,6 +63,18 @@ json ViewJson(const std::optional<ReportView>& view) {
             {"scrolledTo", view->scrolledTo}};
 }
 
+// One press, as the JSON form lists it.
+json PressJson(const ReportStep& step) {
+    return {{"press", step.press},
+            {"shift", step.shift},
+            {"pressed", step.pressed},
+            {"current", PositionJson(step.current)},
+            {"buttons", ButtonsJson(step.buttons)},
+            {"pageShown", step.pageShown},
+            {"pageShownLabel", Label(step.pageLabel)},
+            {"view", ViewJson(step.view)}};
+}
+
 std::string BoxText(const ReportBox& box) {
     char text[96];
     std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f, %.2f", box[0], box[1], box[2], box[3]);
@@ -73,66 +85,80 @@ const char* OnOff(bool enabled) { return enabled ? "enabled" : "disabled"; }
 
 }  // namespace
 
-void PrintJson(const OpenReport& report) {
-    json pages = json::array();
-    for (const ReportPage& page : report.pages) {
-        json hits = json::array();
-        for (const ReportHit& hit : page.hits) {
-            json out = {{"position", hit.position}, {"length", hit.length}, {"text", Known(hit.text)}};
-            if (hit.pageMissing) out["pageMissing"] = true;
-            out["box"] = BoxJson(hit.box);
-            hits.push_back(std::move(out));
-        }
-        pages.push_back({{"page", page.page}, {"label", Label(page.label)}, {"hits", hits}});
-    }
-    json presses = json::array();
-    for (std::size_t i = 1; i < report.steps.size(); ++i) {
-        const ReportStep& step = report.steps[i];
-        presses.push_back({{"press", step.press},
-                           {"shift", step.shift},
-                           {"pressed", step.pressed},
-                           {"current", PositionJson(step.current)},
-                           {"buttons", ButtonsJson(step.buttons)},
-                           {"pageShown", step.pageShown},
-                           {"pageShownLabel", Label(step.pageLabel)},
-                           {"view", ViewJson(step.view)}});
-    }
+void JsonReport::begin(const OpenReport& report) {
+    json_.beginObject();
+    json_.member("document", report.document);
+    json_.member("key", report.key);
+    json_.member("pageCount", report.pageCount);
+    json_.member("read", report.read);
+    json_.member("units", report.read ? Known(report.units) : json(nullptr));
+    json_.member("color", report.read ? json(report.color) : json(nullptr));
+    json_.member("scroll", report.read ? Known(report.scroll) : json(nullptr));
+    json_.member("wordFinderVersion", report.read ? Known(report.wordFinderVersion) : json(nullptr));
+    json_.key("pages");
+    json_.beginArray();
+}
+
+void JsonReport::page(std::int32_t number) {
+    endPage();
+    json_.beginObject();
+    json_.member("page", number);
+    json_.member("label", Label(label_(number)));
+    json_.key("hits");
+    json_.beginArray();
+    inPage_ = true;
+}
+
+void JsonReport::hit(const ReportHit& hit) {
+    json_.beginObject();
+    json_.member("position", hit.position);
+    json_.member("length", hit.length);
+    json_.member("text", hit.text);
+    if (hit.pageMissing) json_.member("pageMissing", true);
+    json_.member("box", BoxJson(hit.box));
+    json_.endObject();
+}
+
+void JsonReport::endPage() {
+    if (!inPage_) return;
+    json_.endArray();
+    json_.endObject();
+    inPage_ = false;
+}
+
+void JsonReport::end() {
+    endPage();
+    json_.endArray();
+}
+
+void JsonReport::finish(const OpenReport& report) {
+    json_.member("start", json{{"current", PositionJson(report.steps.front().current)},
+                               {"buttons", ButtonsJson(report.steps.front().buttons)},
+                               {"pageShown", report.steps.front().pageShown},
+                               {"pageShownLabel", Label(report.steps.front().pageLabel)},
+                               {"view", ViewJson(report.steps.front().view)}});
+    json_.key("presses");
+    json_.beginArray();
+    for (std::size_t i = 1; i < report.steps.size(); ++i) json_.value(PressJson(report.steps[i]));
+    json_.endArray();
+    const ReportStep& last = report.steps.back();
+    json_.member("current", PositionJson(last.current));
+    json_.member("buttons", ButtonsJson(last.buttons));
+    json_.member("question", report.question ? json{{"message", report.question->message},
+                                                    {"yes", report.question->yes},
+                                                    {"no", report.question->no}}
+                                             : json(nullptr));
     json pictures = json::array();
     for (const ReportStep& step : report.steps) {
         if (!step.picture.empty()) pictures.push_back(step.picture);
     }
-    const ReportStep& last = report.steps.back();
-    json out = {
-        {"document", report.document},
-        {"key", report.key},
-        {"pageCount", report.pageCount},
-        {"read", report.read},
-        {"units", report.read ? Known(report.units) : json(nullptr)},
-        {"color", report.read ? json(report.color) : json(nullptr)},
-        {"scroll", report.read ? Known(report.scroll) : json(nullptr)},
-        {"wordFinderVersion", report.read ? Known(report.wordFinderVersion) : json(nullptr)},
-        {"pages", pages},
-        {"start", {{"current", PositionJson(report.steps.front().current)},
-                   {"buttons", ButtonsJson(report.steps.front().buttons)},
-                   {"pageShown", report.steps.front().pageShown},
-                   {"pageShownLabel", Label(report.steps.front().pageLabel)},
-                   {"view", ViewJson(report.steps.front().view)}}},
-        {"presses", presses},
-        {"current", PositionJson(last.current)},
-        {"buttons", ButtonsJson(last.buttons)},
-        {"question", report.question ? json{{"message", report.question->message},
-                                            {"yes", report.question->yes},
-                                            {"no", report.question->no}}
-                                     : json(nullptr)},
-        {"pictures", pictures},
-        {"earlierPicturesRemoved", report.earlierPicturesRemoved},
-        {"escapedFailures", report.escapedFailures},
-        {"violations", report.violations},
-        {"html", report.html.empty() ? json(nullptr) : json(report.html)},
-    };
-    // Texts come from the document; a byte that is not UTF-8 is replaced
-    // rather than ending the report.
-    std::puts(out.dump(2, ' ', false, json::error_handler_t::replace).c_str());
+    json_.member("pictures", pictures);
+    json_.member("earlierPicturesRemoved", report.earlierPicturesRemoved);
+    json_.member("escapedFailures", static_cast<std::uint64_t>(report.escapedFailures));
+    json_.member("violations", json(report.violations));
+    json_.member("html", report.html.empty() ? json(nullptr) : json(report.html));
+    json_.endObject();
+    json_.finish();
 }
 
 void PrintText(const OpenReport& report) {

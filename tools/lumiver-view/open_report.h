@@ -1,12 +1,20 @@
 // What `lumiver-view open` found out, and its two forms: a short text for a
-// person and one JSON object for programs.
+// person and one JSON object for programs. The hits, of which a highlight
+// file may bring millions, go to a ReportHits as the session reads them
+// back: kept for the text, or written out at once as JSON, so that the JSON
+// form never holds them.
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "json_writer.h"
 
 namespace lumiver_view {
 
@@ -111,7 +119,84 @@ struct OpenReport {
     std::string html;  // the HTML report written, or ""
 };
 
+// Where the hits go as the session reads them back, page by page in list
+// order.
+class ReportHits {
+public:
+    virtual ~ReportHits() = default;
+    // Before the first page, with all the report says before its pages.
+    virtual void begin(const OpenReport& report) = 0;
+    // The hits that follow are this page's.
+    virtual void page(std::int32_t number) = 0;
+    virtual void hit(const ReportHit& hit) = 0;
+    // After the last page.
+    virtual void end() = 0;
+};
+
+// Into the report's pages, for PrintText.
+class KeptHits final : public ReportHits {
+public:
+    explicit KeptHits(OpenReport& report) : report_(report) {}
+    void begin(const OpenReport&) override {}
+    void page(std::int32_t number) override { report_.pages.push_back(ReportPage{number, "", {}}); }
+    void hit(const ReportHit& hit) override { report_.pages.back().hits.push_back(hit); }
+    void end() override {}
+
+private:
+    OpenReport& report_;
+};
+
+// Both: kept, and written as JSON (the HTML report reads the kept ones).
+class BothHits final : public ReportHits {
+public:
+    BothHits(ReportHits& first, ReportHits& second) : first_(first), second_(second) {}
+    void begin(const OpenReport& report) override {
+        first_.begin(report);
+        second_.begin(report);
+    }
+    void page(std::int32_t number) override {
+        first_.page(number);
+        second_.page(number);
+    }
+    void hit(const ReportHit& hit) override {
+        first_.hit(hit);
+        second_.hit(hit);
+    }
+    void end() override {
+        first_.end();
+        second_.end();
+    }
+
+private:
+    ReportHits& first_;
+    ReportHits& second_;
+};
+
+// The JSON form, written to `out` as it goes: what comes before the pages
+// at begin(), each hit as it comes, the rest at finish(). The object's
+// members stand in the order a person reads them; what one hit and one
+// press write is written in one place each (hit(), and PressJson in
+// open_report.cpp).
+class JsonReport final : public ReportHits {
+public:
+    // `label` gives the document's label of a page, "" for none.
+    JsonReport(std::FILE* out, std::function<std::string(std::int32_t)> label)
+        : json_(out), label_(std::move(label)) {}
+    void begin(const OpenReport& report) override;
+    void page(std::int32_t number) override;
+    void hit(const ReportHit& hit) override;
+    void end() override;
+    // The start, the presses and the run's faults, once the run is over.
+    void finish(const OpenReport& report);
+
+private:
+    void endPage();
+
+    JsonWriter json_;
+    std::function<std::string(std::int32_t)> label_;
+    bool inPage_ = false;
+};
+
 void PrintText(const OpenReport& report);
-void PrintJson(const OpenReport& report);
 
 }  // namespace lumiver_view

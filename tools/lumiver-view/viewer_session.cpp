@@ -1,5 +1,7 @@
 #include "viewer_session.h"
 
+#include <cstring>
+
 #include "host/entries/entries.h"
 #include "host/loader/load_sequence.h"
 #include "host/model/alerts.h"
@@ -53,9 +55,21 @@ bool ViewerSession::load(const std::string& modulePath, std::string* error) {
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
                          const std::string& value, bool answerYes, OpenReport& report) {
+    std::unique_ptr<char[]> bytes(new char[value.size()]);
+    std::memcpy(bytes.get(), value.data(), value.size());
+    KeptHits kept(report);
+    open(std::move(document), key, std::move(bytes), value.size(), answerYes, report, kept);
+}
+
+void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                         std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
+                         ReportHits& hits) {
     document_ = host_.documents().open(std::move(document), {1, 2});
     host_.alerts().answerWith(answerYes ? 1 : 2);
-    const orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host_, document_, key, value);
+    // The value goes to the handler in its own block, which is freed once
+    // the handler is done with it.
+    const orvhost::ParameterOpen opened =
+        orvhost::OpenWithParameter(host_, document_, key, std::move(value), size);
     view_ = opened.view;
     // The document the user opened is the front one.
     host_.views().setActive(view_);
@@ -85,7 +99,7 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
         if (words) report.wordFinderVersion = first.wordFinderVersion;
     }
     if (handlerSelected) report.scroll = apertureReads > 0;
-    readHits(report);
+    readHits(report, hits);
 }
 
 Table ViewerSession::serviceTable() {
@@ -99,9 +113,8 @@ Table ViewerSession::serviceTable() {
     return orvakiv_;
 }
 
-void ViewerSession::readHits(OpenReport& report) {
+void ViewerSession::readHits(OpenReport& report, ReportHits& out) {
     const Table orvakiv = serviceTable();
-    if (orvakiv == nullptr) return;
     HighlightList* list = nullptr;
     ViewerColor color{};
     std::vector<std::pair<std::int32_t, std::vector<HitRange>>> entries;
@@ -123,7 +136,11 @@ void ViewerSession::readHits(OpenReport& report) {
             }
         }
     };
-    if (!InViewerFrame(read) || list == nullptr) return;
+    if (orvakiv == nullptr || !InViewerFrame(read) || list == nullptr) {
+        out.begin(report);
+        out.end();
+        return;
+    }
     report.read = true;
     std::uint8_t red = 0, green = 0, blue = 0;
     orvhost::PaintColorOf(color, &red, &green, &blue);
@@ -137,27 +154,35 @@ void ViewerSession::readHits(OpenReport& report) {
     const std::uint16_t version = report.wordFinderVersion.value_or(0);
     orvhost::Documents& model = host_.documents();
     if (progress_ != nullptr) progress_->stage("open: reading the hits back", entries.size(), "page");
+    out.begin(report);
+    std::size_t pagesDone = 0;
     for (const auto& [number, hits] : entries) {
-        if (progress_ != nullptr) progress_->advance(report.pages.size() + 1);
-        ReportPage page{number, "", {}};
+        if (progress_ != nullptr) progress_->advance(++pagesDone);
+        out.page(number);
         const bool missing = !model.get(document_).hasPage(number);
         Page acquired = nullptr;
         const bool selectable = report.units && !missing && model.acquire(document_, number, &acquired) == 0;
         for (const HitRange& hit : hits) {
-            ReportHit out{hit.position, hit.length, std::nullopt, missing, std::nullopt, ""};
-            TextSelection selection = nullptr;
-            if (selectable && model.select(acquired, unit, &hit, 1, version, &selection) == 0) {
-                out.text = selection != nullptr ? model.findSelection(selection)->text() : "";
-                if (selection != nullptr) {
-                    const orvanne::FixedRect& b = model.findSelection(selection)->bounds;
-                    out.box = ReportBox{Points(b.x0), Points(b.y1), Points(b.x1), Points(b.y0)};
+            ReportHit one{hit.position, hit.length, std::nullopt, missing, std::nullopt, ""};
+            // The text and box without a selection kept for each hit: a
+            // file may bring millions.
+            orvhost::SelectedText selected;
+            if (selectable && model.selectedText(acquired, unit, &hit, 1, version, &selected) == 0) {
+                one.text = std::move(selected.text);
+                if (selected.bounds) {
+                    const orvanne::FixedRect& b = *selected.bounds;
+                    one.box = ReportBox{Points(b.x0), Points(b.y1), Points(b.x1), Points(b.y0)};
                 }
             }
-            page.hits.push_back(std::move(out));
+            out.hit(one);
         }
         if (acquired != nullptr) model.release(acquired);
-        report.pages.push_back(std::move(page));
+        // The page's words and boxes, made for the texts, are made again
+        // when a press or a picture needs them: a file may name thousands
+        // of pages.
+        if (!missing) model.get(document_).source().forgetPage(number);
     }
+    out.end();
 }
 
 const orvhost::PageViewRecord* ViewerSession::pageView() {

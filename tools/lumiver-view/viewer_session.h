@@ -38,9 +38,15 @@ public:
     void reportProgressTo(Progress* progress) { progress_ = progress; }
 
     // Opens the document in a new document view, the front one, with the
-    // open parameter `key` = `value`, the user answering the viewer's
-    // question with its first button (`answerYes`) or its second; then lets
-    // the viewer handle its events. Fills in what the plug-in set.
+    // open parameter `key` = the `size` bytes of `value`, the user answering
+    // the viewer's question with its first button (`answerYes`) or its
+    // second; then lets the viewer handle its events. Fills in what the
+    // plug-in set, and hands the hits it shows, with their texts, to `hits`.
+    void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+              std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
+              ReportHits& hits);
+    // The same with the value copied from `value`, the hits kept in the
+    // report's pages.
     void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key, const std::string& value,
               bool answerYes, OpenReport& report);
 
@@ -64,7 +70,7 @@ public:
     void unload(OpenReport& report);
 
 private:
-    void readHits(OpenReport& report);
+    void readHits(OpenReport& report, ReportHits& hits);
     const orvhost::PageViewRecord* pageView();
     // Brings what is on the screen up to date with the page view's record.
     void noteScreen();
