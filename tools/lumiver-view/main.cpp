@@ -37,7 +37,6 @@
 #include "module_file.h"
 #include "status.h"
 #include "words.h"
-#include "src/resources/lumiver_resources.h"
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
 #include "host/model/documents.h"
@@ -353,6 +352,23 @@ CLI::Validator Between(Number low, Number high, const std::string& unit) {
         "{" + list + "}");
 }
 
+// The document, the highlight file and how the viewer opens it with the
+// plug-in: the options `open` and `explain` share, in the same order.
+template <typename Options>
+void AddOpenParameterOptions(CLI::App* command, Options& options) {
+    command->add_option("document", options.document, "the PDF document")->required();
+    command->add_option("highlights", options.highlights, "the highlight file, or - for standard input")
+        ->required();
+    command->add_option("--module", options.module, "the plug-in module")->capture_default_str();
+    command->add_option("--key", options.key, "the open parameter's key")
+        ->check(OneOf({"xml", "orvakiv"}))
+        ->capture_default_str();
+    command->add_option("--answer", options.answer,
+                        "the user's answer when the viewer asks whether to show the highlights anyway")
+        ->check(OneOf({"yes", "no"}))
+        ->capture_default_str();
+}
+
 std::string Joined(const std::vector<std::string>& words) {
     std::string out;
     for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
@@ -487,17 +503,7 @@ int main(int argc, char** argv) {
     CLI::App* openCommand = command(
         "open", "Open a PDF document with a highlight file as the open parameter, the plug-in loaded; "
                 "press Prev and Next on request; report what the plug-in highlighted.");
-    openCommand->add_option("document", open.document, "the PDF document")->required();
-    openCommand->add_option("highlights", open.highlights, "the highlight file, or - for standard input")
-        ->required();
-    openCommand->add_option("--module", open.module, "the plug-in module")->capture_default_str();
-    openCommand->add_option("--key", open.key, "the open parameter's key")
-        ->check(OneOf({"xml", "orvakiv"}))
-        ->capture_default_str();
-    openCommand->add_option("--answer", open.answer,
-                            "the user's answer when the viewer asks whether to show the highlights anyway")
-        ->check(OneOf({"yes", "no"}))
-        ->capture_default_str();
+    AddOpenParameterOptions(openCommand, open);
     openCommand
         ->add_option("--step-mode", open.stepMode,
                      "how Prev and Next step, set through the plug-in's table before the presses: page by "
@@ -536,17 +542,7 @@ int main(int argc, char** argv) {
     CLI::App* explainCommand = command(
         "explain", "Tell what became of every tag of a highlight file, and why, as the plug-in's reader decided "
                    "it, each hit checked against the PDF document; then what the plug-in showed.");
-    explainCommand->add_option("document", explain.document, "the PDF document")->required();
-    explainCommand->add_option("highlights", explain.highlights, "the highlight file, or - for standard input")
-        ->required();
-    explainCommand->add_option("--module", explain.module, "the plug-in module")->capture_default_str();
-    explainCommand->add_option("--key", explain.key, "the open parameter's key")
-        ->check(OneOf({"xml", "orvakiv"}))
-        ->capture_default_str();
-    explainCommand->add_option("--answer", explain.answer,
-                               "the user's answer when the viewer asks whether to show the highlights anyway")
-        ->check(OneOf({"yes", "no"}))
-        ->capture_default_str();
+    AddOpenParameterOptions(explainCommand, explain);
     explainCommand->add_flag("--json", explain.json, "print the explanation as one JSON object");
     explainCommand->add_flag("--strict", explain.strict,
                              "exit with status 1 when any tag is not a hit as written, a setting fell back, or "
