@@ -1,5 +1,8 @@
 #include "hits/highlight_list.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "boundary/alloc.h"
 #include "hits/page_index.h"
 #include "hits/position_index.h"
@@ -245,7 +248,93 @@ bool AddAscendingHit(HighlightList* list, std::int32_t page, std::uint16_t posit
     return kTrue;
 }
 
+// The hits of run that go onto the last page entry as the quick add puts
+// them there, one after another, with the array grown once for all of
+// them: how many were taken (stored, or one left out with a refused
+// growth), 0 when the first would not be added the quick way.
+std::uint32_t AppendAscendingRun(HighlightList* list, std::int32_t page, const HitRange* run,
+                                 std::uint32_t count) {
+    if (list->ascendingEntry == 0 || list->ascendingEntry != list->pageCount) return 0;
+    PageHits& entry = list->pages[list->pageCount - 1];
+    const std::uint32_t have = entry.hitCount;
+    if (entry.page != page || have == 0 || run[0].position <= entry.hits[have - 1].position) return 0;
+    // The page's table, if it has one, is the last and without slots
+    // (ascendingEntry says so), and only learns the new greatest position.
+    // A page without one is given one by the next add that needs it.
+    PositionIndex* table = nullptr;
+    if (list->hitIndexCount != 0 && list->hitIndexes[list->hitIndexCount - 1]->entry == list->pageCount - 1) {
+        table = list->hitIndexes[list->hitIndexCount - 1];
+    }
+    std::uint32_t take = 1;
+    while (take < count && run[take].position > run[take - 1].position) ++take;
+    take = std::min(take, std::uint32_t{kMaxHitsPerPage} - have);
+    if (take == 0 || list->totalHits > 0xFFFFFFFFu - take) return 0;
+    // One slot always stays free after an append.
+    const std::uint32_t room = entry.hitCapacity - 1u - have;
+    std::uint32_t taken = take;
+    if (take > room) {
+        const std::uint32_t target = (have + take) / kHitStep * kHitStep + kHitStep;
+        void* grown = UtilityRealloc(entry.hits, target * std::uint32_t{sizeof(HitRange)});
+        if (grown != nullptr) {
+            entry.hits = static_cast<HitRange*>(grown);
+            entry.hitCapacity = static_cast<std::uint16_t>(target);
+        } else {
+            // The hits that fit stay; the one after them asked for the growth.
+            take = room;
+            taken = room + 1;
+        }
+    }
+    if (take != 0) {
+        std::memcpy(entry.hits + have, run, take * sizeof(HitRange));
+        entry.hitCount = static_cast<std::uint16_t>(have + take);
+        list->totalHits += take;
+        if (table != nullptr) table->greatest = run[take - 1].position;
+    }
+    return taken;
+}
+
+// A run for a page the list does not hold yet: its entry appended and its
+// array allocated once for the run, as the adds of the run would leave them.
+// How many hits were taken (stored, or the first left out when a block is
+// refused, as its add would leave it out), 0 when the list holds the page.
+std::uint32_t AppendRunToNewPage(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count) {
+    std::uint32_t index = 0;
+    if (HighlightListLookUpPage(list, page, &index)) return 0;
+    std::uint32_t take = 1;
+    while (take < count && run[take].position > run[take - 1].position) ++take;
+    take = std::min(take, std::uint32_t{kMaxHitsPerPage});
+    if (list->totalHits > 0xFFFFFFFFu - take) return 0;
+    PageHits* entry = HighlightListAppendPage(list, page);
+    if (entry == nullptr) return 1;
+    HighlightListRecordPage(list);
+    const std::uint32_t target = take / kHitStep * kHitStep + kHitStep;
+    void* block = ZeroAlloc(target, sizeof(HitRange));
+    // The entry stays, without hits, as the add of the first would leave it.
+    if (block == nullptr) return 1;
+    entry->hits = static_cast<HitRange*>(block);
+    entry->hitCapacity = static_cast<std::uint16_t>(target);
+    std::memcpy(entry->hits, run, take * sizeof(HitRange));
+    entry->hitCount = static_cast<std::uint16_t>(take);
+    list->totalHits += take;
+    return take;
+}
+
 }  // namespace
+
+void HighlightListAddRun(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count) {
+    for (std::uint32_t k = 0; k < count;) {
+        std::uint32_t taken = AppendAscendingRun(list, page, run + k, count - k);
+        if (taken == 0 && (list->pageCount == 0 || list->pages[list->pageCount - 1].page != page)) {
+            taken = AppendRunToNewPage(list, page, run + k, count - k);
+        }
+        if (taken != 0) {
+            k += taken;
+            continue;
+        }
+        static_cast<void>(HighlightListAddHit(list, page, run[k].position, run[k].length));
+        ++k;
+    }
+}
 
 Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
                                         std::uint16_t position, std::uint16_t length) {

@@ -79,6 +79,15 @@ void ORVANNE_CALL HighlightListFree(HighlightList* list);
 // only means a scan.
 Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
                                         std::uint16_t position, std::uint16_t length);
+// The hits of one page whose positions ascend, each above the one before,
+// added as that many HighlightListAddHit calls in their order would add
+// them, with the page's array grown once for all of them where those calls
+// would grow it every kHitStep hits: the record ends the same, capacities
+// included. A growth the allocator refuses leaves out the one hit that
+// asked for it, as the add of that hit would, and the rest go on. A hit
+// that does not ascend is added alone. For readers that hold a page's hits
+// together before they are added.
+void HighlightListAddRun(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count);
 // 1 and *index of the page's entry, or 0 with *index untouched. Uses the
 // table of pages when the list has one, else scans.
 Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_t page,

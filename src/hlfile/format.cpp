@@ -424,58 +424,52 @@ inline HitValue CommonHitName(const char** at) {
 }
 
 // One to nine digits at *at as a number, *at moved past them; false for
-// none or more. Up to eight are told and converted eight bytes at once: a
-// byte is a digit when neither adding 0x46 nor taking 0x30 from it sets its
-// top bit (the carries and borrows of the other bytes only go upwards, so
-// the lowest byte flagged is the first that is no digit), and the digits,
-// moved to the top with zeros before them, are summed pairwise.
-inline bool CommonDigits(const char** at, std::uint32_t* number) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    const std::uint64_t bytes = EightBytes(*at);
-    const std::uint64_t others = ((bytes + 0x46 * kOnes) | (bytes - 0x30 * kOnes)) & (0x80 * kOnes);
-    if (others != 0) {
-        const int count = std::countr_zero(others) / 8;
-        if (count == 0) return false;
-        std::uint64_t v = (bytes - 0x30 * kOnes) << (64 - 8 * count);
-        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-        *number = static_cast<std::uint32_t>(v);
-        *at += count;
-        return true;
-    }
-    // Eight digits or more, one at a time.
+// none or more. The values of a standard line are short (a page number, a
+// word's place on it, a few words), for which a digit at a time is the
+// quickest.
+inline bool LineDigits(const char** at, std::uint32_t* number) {
     const char* const digits = *at;
     const char* p = digits;
-    std::uint32_t value = 0;
-    for (std::uint32_t digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+    std::uint32_t value = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (value > 9) return false;
+    for (std::uint32_t digit; (digit = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9;) {
         value = value * 10 + digit;
     }
-    // Nine digits at most, so that the number needs no holding at the end
-    // of the 32-bit range.
-    if (p == digits || p - digits > 9) return false;
+    if (p - digits > 9) return false;
     *number = value;
     *at = p;
     return true;
 }
 
-// The line as most writers write it, `pg="3" pos="120" len="2"/>` and the
-// line break: the three values in their places, or false.
-inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
+// The values of the line as most writers write it, `pg="3" pos="120"
+// len="2"/>`, in their places, and *at moved to the quote after the last;
+// or false.
+inline bool StandardHitValues(const char** at, std::int32_t values[3]) {
     const char* p = *at;
     std::uint32_t page = 0, position = 0, length = 0;
     if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
     p += 4;
-    if (!CommonDigits(&p, &page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
+    if (!LineDigits(&p, &page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
     p += 7;
-    if (!CommonDigits(&p, &position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
+    if (!LineDigits(&p, &position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
     p += 7;
-    if (!CommonDigits(&p, &length) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) return false;
-    p += 3;
-    if (*p != '\n' && *p != '\r') return false;
+    if (!LineDigits(&p, &length)) return false;
     values[kHitPage] = static_cast<std::int32_t>(page);
     values[kHitPosition] = static_cast<std::int32_t>(position);
     values[kHitLength] = static_cast<std::int32_t>(length);
+    *at = p;
+    return true;
+}
+
+// The same line with its end, `"/>` and the line break: *at moved to the
+// line break.
+inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
+    const char* p = *at;
+    std::int32_t read[3];
+    if (!StandardHitValues(&p, read) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) return false;
+    p += 3;
+    if (*p != '\n' && *p != '\r') return false;
+    for (std::size_t k = 0; k < 3; ++k) values[k] = read[k];
     *at = p;
     return true;
 }
@@ -500,7 +494,7 @@ bool ReadCommonHitLine(FileReading* r, Word tagWord) {
         const bool quoted = *at == '"';
         at += quoted ? 1 : 0;
         std::uint32_t number = 0;
-        if (!CommonDigits(&at, &number)) return false;
+        if (!LineDigits(&at, &number)) return false;
         if (quoted && *at++ != '"') return false;
         values[value] = static_cast<std::int32_t>(number);
         if (*at == ' ') {
@@ -606,18 +600,106 @@ void AddHit(FileReading* r, Word tagWord) {
     static_cast<void>(AddHitToList(r));
 }
 
-// A hit tag, and the plain hit tags that follow it straight away: those in
-// the common form read as such, the rest by the plain reading.
+// ---- Runs of standard lines ----------------------------------------------------------
+//
+// A file is mostly standard lines, one after another, each the next hit of
+// its page or the first of the next page. The untraced reading takes such a
+// run in one pass: each line read as StandardHitLine reads it, the next
+// line's tag word found as NextCommonHitTagWord finds it, the hits of one
+// page whose positions ascend held together and handed to the list at once
+// (HighlightListAddRun, which grows a page's array once for them), and the
+// tokenizer set once, after the last line, where the line-by-line reading
+// leaves it. The list ends as that reading leaves it.
+
+// How many hits are held before they go to the list.
+constexpr std::uint32_t kRunMost = 256;
+
+// Where the next line's tag word "<loc " stands, when it follows the line
+// break at `at` ("\n" or "\r\n") and any indentation; null otherwise.
+inline const char* NextStandardTag(const FileReading* r, const char* at) {
+    if (*at == '\r' && at[1] == '\n') {
+        ++at;
+    } else if (*at != '\n') {
+        return nullptr;
+    }
+    ++at;
+    while (*at == ' ' || *at == '\t') ++at;
+    if (!CommonLineFits(r, at) || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) return nullptr;
+    return at;
+}
+
+// The hit tag in hand and the standard lines after it, read as one run;
+// false, with nothing changed, when the tag in hand is no standard line.
+bool ReadStandardHitRun(FileReading* r, Word tagWord) {
+    WordSource& source = r->words;
+    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
+        source.nextPiece != nullptr || source.tokenizer.pending != ' ') {
+        return false;
+    }
+    const char* const end = r->copy + r->length;
+    const char* at = source.cursor;
+    const char* lineEnd = nullptr;  // the line break after the last line read
+    const char* lastTag = tagWord.text;
+    const char* tag = tagWord.text;
+    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
+    HitRange run[kRunMost];
+    std::uint32_t held = 0;
+    std::int32_t runPage = 0;
+    std::uint16_t runLast = 0;  // the position of the last hit held
+    while (end - at >= 3 * kCommonLineMost) {
+        const char* p = at;
+        if (!StandardHitValues(&p, values)) break;
+        // The line's end and the next line's tag word: mostly `"/>`, a line
+        // feed and "<loc " straight after it.
+        const char* next;
+        if (EightBytes(p) == NameBytes<8>("\"/>\n<loc") && p[8] == ' ') {
+            next = p + 4;
+        } else {
+            if (FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>") || (p[3] != '\n' && p[3] != '\r')) break;
+            next = NextStandardTag(r, p + 3);
+        }
+        lineEnd = p + 3;
+        lastTag = tag;
+        // Of a standard line only the position or the length can be too large.
+        if (values[kHitPosition] <= kLastPosition && values[kHitLength] <= kLastLength) {
+            const auto position = static_cast<std::uint16_t>(values[kHitPosition]);
+            if (held != 0 && (held == kRunMost || values[kHitPage] != runPage || position <= runLast)) {
+                HighlightListAddRun(r->list, runPage, run, held);
+                held = 0;
+            }
+            runPage = values[kHitPage];
+            runLast = position;
+            run[held++] = HitRange{position, static_cast<std::uint16_t>(values[kHitLength])};
+        }
+        if (next == nullptr) break;
+        tag = next;
+        at = next + 5;
+    }
+    if (lineEnd == nullptr) return false;
+    if (held != 0) HighlightListAddRun(r->list, runPage, run, held);
+    source.wordEnd = const_cast<char*>(lastTag) + 4;
+    TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(lineEnd));
+    r->hitPage = values[kHitPage];
+    r->hitPosition = values[kHitPosition];
+    r->hitLength = values[kHitLength];
+    return true;
+}
+
+// A hit tag, and the plain hit tags that follow it straight away: runs of
+// standard lines read as such (untraced), other lines in the common form
+// as such, the rest by the plain reading.
 template <bool Traced>
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
-        r->hitPage = kNoPage;
-        r->hitPosition = -1;
-        r->hitLength = 0;
-        const bool plain = ReadCommonHitLine(r, tagWord) || ReadPlainHitTag(r, tagWord);
-        if (!plain) ReadTag<&TakeHitWord<Traced>>(r, tagWord);
-        AddHit<Traced>(r, tagWord);
-        if (!plain) return;
+        if (Traced || !ReadStandardHitRun(r, tagWord)) {
+            r->hitPage = kNoPage;
+            r->hitPosition = -1;
+            r->hitLength = 0;
+            const bool plain = ReadCommonHitLine(r, tagWord) || ReadPlainHitTag(r, tagWord);
+            if (!plain) ReadTag<&TakeHitWord<Traced>>(r, tagWord);
+            AddHit<Traced>(r, tagWord);
+            if (!plain) return;
+        }
         if (!NextCommonHitTagWord(r, &tagWord) && !NextPlainHitTagWord(r, &tagWord)) return;
     }
 }

@@ -119,6 +119,50 @@ TEST_F(ReaderCommonLines, EveryShapeReadsAsThePlainAndWordByWordReadingsDo) {
     }
 }
 
+// Long runs of standard lines, as search engines write whole files: pages
+// of up to several hundred hits (more than the reader holds before it hands
+// them to the list), now and then a repeated or smaller position, a value
+// too large, a page seen before, a line in another shape, indented or with
+// two-byte line ends; read as the word-by-word reading reads them.
+TEST_F(ReaderCommonLines, LongRunsOfStandardLinesReadAsWordByWord) {
+    std::mt19937 random(1225);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const char* const others[] = {"<loc pg={p} pos={n} len={l}/>\n", "  <loc pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\n",
+                                  "<loc pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\r\n", "<LOC pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\n",
+                                  "<loc page=\"{p}\" position=\"{n}\" length=\"{l}\"/>\n"};
+    for (int file = 0; file < 8; ++file) {
+        std::string text = "<XML>\n<Body Units=\"words\">\n<highlights>\n";
+        int page = pick(0, 5);
+        int position = 0;
+        const int lines = pick(300, 3000);
+        for (int k = 0; k < lines; ++k) {
+            if (pick(0, 400) == 0) {
+                page += pick(1, 3);
+                position = pick(0, 10);
+            } else if (pick(0, 1500) == 0) {
+                page = pick(0, page);
+            }
+            const int step = pick(0, 200);
+            position += step == 0 ? -pick(0, 30) : step == 1 ? 0 : pick(1, 4);
+            if (position < 0) position = 0;
+            const int shown = pick(0, 500) == 0 ? 65535 + pick(0, 2) : position;
+            const int length = pick(0, 700) == 0 ? 65536 : pick(0, 4);
+            const char* shape = pick(0, 60) == 0 ? others[pick(0, 4)] : "<loc pg=\"{p}\" pos=\"{n}\" len=\"{l}\"/>\n";
+            text += Line(shape, page, shown, length);
+        }
+        text += "</highlights>\n</Body>\n</XML>\n";
+        const std::string wordByWord = Replaced(Replaced(text, "<loc ", "<loc! "), "<LOC ", "<LOC! ");
+        const Outcome want = Open(wordByWord);
+        DropStates();
+        const Outcome got = Open(text);
+        DropStates();
+        ASSERT_NE(want.state, nullptr) << "file " << file;
+        ASSERT_NE(got.state, nullptr) << "file " << file;
+        EXPECT_EQ(got.hits, want.hits) << "file " << file;
+        EXPECT_GT(want.hits.size(), static_cast<std::size_t>(lines) / 2) << "file " << file;
+    }
+}
+
 // At the text's very end, in the last bytes no eight-byte look may pass:
 // the lines are read all the same, and nothing past the copy's end is read
 // (the address sanitizer watches).
