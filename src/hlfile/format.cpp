@@ -444,19 +444,16 @@ inline bool LineDigits(const char** at, std::uint32_t* number) {
 // The values of the line as most writers write it, `pg="3" pos="120"
 // len="2"/>`, in their places, and *at moved to the quote after the last;
 // or false.
-inline bool StandardHitValues(const char** at, std::int32_t values[3]) {
+inline bool StandardHitValues(const char** at, std::uint32_t* page, std::uint32_t* position,
+                              std::uint32_t* length) {
     const char* p = *at;
-    std::uint32_t page = 0, position = 0, length = 0;
     if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
     p += 4;
-    if (!LineDigits(&p, &page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
+    if (!LineDigits(&p, page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
     p += 7;
-    if (!LineDigits(&p, &position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
+    if (!LineDigits(&p, position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
     p += 7;
-    if (!LineDigits(&p, &length)) return false;
-    values[kHitPage] = static_cast<std::int32_t>(page);
-    values[kHitPosition] = static_cast<std::int32_t>(position);
-    values[kHitLength] = static_cast<std::int32_t>(length);
+    if (!LineDigits(&p, length)) return false;
     *at = p;
     return true;
 }
@@ -465,11 +462,15 @@ inline bool StandardHitValues(const char** at, std::int32_t values[3]) {
 // line break.
 inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
     const char* p = *at;
-    std::int32_t read[3];
-    if (!StandardHitValues(&p, read) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) return false;
+    std::uint32_t page = 0, position = 0, length = 0;
+    if (!StandardHitValues(&p, &page, &position, &length) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) {
+        return false;
+    }
     p += 3;
     if (*p != '\n' && *p != '\r') return false;
-    for (std::size_t k = 0; k < 3; ++k) values[k] = read[k];
+    values[kHitPage] = static_cast<std::int32_t>(page);
+    values[kHitPosition] = static_cast<std::int32_t>(position);
+    values[kHitLength] = static_cast<std::int32_t>(length);
     *at = p;
     return true;
 }
@@ -641,14 +642,14 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     const char* lineEnd = nullptr;  // the line break after the last line read
     const char* lastTag = tagWord.text;
     const char* tag = tagWord.text;
-    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
+    std::uint32_t page = 0, position = 0, length = 0;
     HitRange run[kRunMost];
     std::uint32_t held = 0;
-    std::int32_t runPage = 0;
-    std::uint16_t runLast = 0;  // the position of the last hit held
+    std::uint32_t runPage = 0;
+    std::uint32_t runLast = 0;  // the position of the last hit held
     while (end - at >= 3 * kCommonLineMost) {
         const char* p = at;
-        if (!StandardHitValues(&p, values)) break;
+        if (!StandardHitValues(&p, &page, &position, &length)) break;
         // The line's end and the next line's tag word: mostly `"/>`, a line
         // feed and "<loc " straight after it.
         const char* next;
@@ -661,27 +662,26 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
         lineEnd = p + 3;
         lastTag = tag;
         // Of a standard line only the position or the length can be too large.
-        if (values[kHitPosition] <= kLastPosition && values[kHitLength] <= kLastLength) {
-            const auto position = static_cast<std::uint16_t>(values[kHitPosition]);
-            if (held != 0 && (held == kRunMost || values[kHitPage] != runPage || position <= runLast)) {
-                HighlightListAddRun(r->list, runPage, run, held);
+        if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
+            if (held != 0 && (held == kRunMost || page != runPage || position <= runLast)) {
+                HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
                 held = 0;
             }
-            runPage = values[kHitPage];
+            runPage = page;
             runLast = position;
-            run[held++] = HitRange{position, static_cast<std::uint16_t>(values[kHitLength])};
+            run[held++] = HitRange{static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(length)};
         }
         if (next == nullptr) break;
         tag = next;
         at = next + 5;
     }
     if (lineEnd == nullptr) return false;
-    if (held != 0) HighlightListAddRun(r->list, runPage, run, held);
+    if (held != 0) HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
     source.wordEnd = const_cast<char*>(lastTag) + 4;
     TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(lineEnd));
-    r->hitPage = values[kHitPage];
-    r->hitPosition = values[kHitPosition];
-    r->hitLength = values[kHitLength];
+    r->hitPage = static_cast<std::int32_t>(page);
+    r->hitPosition = static_cast<std::int32_t>(position);
+    r->hitLength = static_cast<std::int32_t>(length);
     return true;
 }
 
