@@ -443,7 +443,7 @@ inline bool LineDigits(const char** at, std::uint32_t* number) {
 
 // The values of the line as most writers write it, `pg="3" pos="120"
 // len="2"/>`, in their places, and *at moved to the quote after the last;
-// or false.
+// or false, with values written before the line failed.
 inline bool StandardHitValues(const char** at, std::uint32_t* page, std::uint32_t* position,
                               std::uint32_t* length) {
     const char* p = *at;
@@ -475,15 +475,20 @@ inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
     return true;
 }
 
+// Whether the tag in hand may go on in the common form: its word has
+// attributes to come, no name waits for its value, no piece of a word is
+// held back, and one space follows the word.
+inline bool CommonLineMayFollow(const FileReading* r, Word tagWord) {
+    return tagWord.text[tagWord.length - 1] != '>' && !r->pageMark && !r->positionMark && !r->lengthMark &&
+           r->words.nextPiece == nullptr && r->words.tokenizer.pending == ' ';
+}
+
 // The rest of a hit tag in the common form, from the character in hand on,
 // read as ReadPlainHitTag reads it; false, with nothing changed, for any
 // other form.
 bool ReadCommonHitLine(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
-    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
-        source.nextPiece != nullptr || source.tokenizer.pending != ' ') {
-        return false;
-    }
+    if (!CommonLineMayFollow(r, tagWord)) return false;
     const char* at = source.cursor;
     std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
     // A standard line takes three attributes, each within kCommonLineMost.
@@ -631,12 +636,11 @@ inline const char* NextStandardTag(const FileReading* r, const char* at) {
 
 // The hit tag in hand and the standard lines after it, read as one run;
 // false, with nothing changed, when the tag in hand is no standard line.
+// The hits go to the list from here, so the record's values of the current
+// hit tag, which each tag's reading sets afresh, are left as they were.
 bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
-    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
-        source.nextPiece != nullptr || source.tokenizer.pending != ' ') {
-        return false;
-    }
+    if (!CommonLineMayFollow(r, tagWord)) return false;
     const char* const end = r->copy + r->length;
     const char* at = source.cursor;
     const char* lineEnd = nullptr;  // the line break after the last line read
@@ -679,9 +683,6 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     if (held != 0) HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
     source.wordEnd = const_cast<char*>(lastTag) + 4;
     TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(lineEnd));
-    r->hitPage = static_cast<std::int32_t>(page);
-    r->hitPosition = static_cast<std::int32_t>(position);
-    r->hitLength = static_cast<std::int32_t>(length);
     return true;
 }
 
