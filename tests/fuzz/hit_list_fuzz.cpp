@@ -146,6 +146,58 @@ void Add(orvhost::Host& host, Slot& slot, std::int32_t page, std::uint16_t posit
     }
 }
 
+// Adds the hits of a run together, as a reader hands a page's hits over.
+// With every request granted the page ends as single adds of the same hits
+// leave it; with one refused, its new hits are some of the run's, in the
+// run's order, each position once. The model takes what the list holds.
+void AddRun(orvhost::Host& host, Slot& slot, std::int32_t page, const std::vector<HitRange>& run) {
+    const std::size_t before = host.allocationRequests().size();
+    HighlightListAddRun(slot.list, page, run.data(), static_cast<std::uint32_t>(run.size()));
+    ModelPage* entry = FindModelPage(slot.model, page);
+    const std::vector<ModelHit> old = entry != nullptr ? entry->hits : std::vector<ModelHit>{};
+    std::uint32_t index = 0;
+    std::vector<ModelHit> got;
+    if (HighlightListFindPage(slot.list, page, &index) == 1) {
+        const PageHits& held = slot.list->pages[index];
+        for (std::uint16_t j = 0; j < held.hitCount; ++j) got.push_back({held.hits[j].position, held.hits[j].length});
+        if (entry == nullptr) {
+            FUZZ_CHECK(index == slot.model.pages.size(), "a run's new page out of place");
+            slot.model.pages.push_back({page, {}});
+            entry = &slot.model.pages.back();
+        }
+    } else {
+        FUZZ_CHECK(entry == nullptr, "a run lost page %d", page);
+    }
+    FUZZ_CHECK(got.size() >= old.size(), "a run took hits away");
+    for (std::size_t j = 0; j < old.size(); ++j) {
+        FUZZ_CHECK(got[j].position == old[j].position && got[j].length == old[j].length, "a run changed hit %zu", j);
+    }
+    std::vector<ModelHit> all = old;
+    for (const HitRange& hit : run) {
+        const bool present = std::any_of(all.begin(), all.end(), [&](const ModelHit& h) { return h.position == hit.position; });
+        if (!present && all.size() < kMaxHitsPerPage) all.push_back({hit.position, hit.length});
+    }
+    if (!RefusedSince(host, before)) {
+        FUZZ_CHECK(got.size() == all.size(), "a run added %zu hits, single adds %zu", got.size() - old.size(),
+                   all.size() - old.size());
+        for (std::size_t j = old.size(); j < got.size(); ++j) {
+            FUZZ_CHECK(got[j].position == all[j].position && got[j].length == all[j].length, "hit %zu of the run", j);
+        }
+    } else {
+        std::size_t k = 0;
+        for (std::size_t j = old.size(); j < got.size(); ++j) {
+            while (k < run.size() && (run[k].position != got[j].position || run[k].length != got[j].length)) ++k;
+            FUZZ_CHECK(k < run.size(), "hit %zu is none of the run's, in order", j);
+            ++k;
+            for (std::size_t i = 0; i < j; ++i) FUZZ_CHECK(got[i].position != got[j].position, "a position twice");
+        }
+    }
+    if (entry != nullptr) {
+        slot.model.total += static_cast<std::uint32_t>(got.size() - old.size());
+        entry->hits = got;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -215,8 +267,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     // looked up in its table.
                     const std::uint32_t stride = in.byte() % 8 + 1;
                     const std::uint32_t span = in.byte() + 1u;
+                    // Added hit by hit, or (the operation's top bit) as one
+                    // run, which ascends from `from` when the span is odd.
+                    const bool together = (op & 0x80) != 0;
+                    std::vector<HitRange> run;
                     for (std::uint16_t k = in.byte(); k > 0; --k) {
-                        Add(host, slot, page, static_cast<std::uint16_t>(from + k * stride % span), k);
+                        const std::uint32_t offset = together && span % 2 == 1 ? (256u - k) * stride : k * stride % span;
+                        run.push_back({static_cast<std::uint16_t>(from + offset), k});
+                    }
+                    if (together) {
+                        AddRun(host, slot, page, run);
+                    } else {
+                        for (const HitRange& hit : run) Add(host, slot, page, hit.position, hit.length);
                     }
                 }
                 break;
