@@ -5,7 +5,6 @@
 // itself is read in format.cpp.
 #include "hlfile/reader.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "boundary/atoms.h"
@@ -122,12 +121,7 @@ void ReadFileWork(void* context) {
     auto* r = static_cast<FileReading*>(context);
     r->copy = static_cast<char*>(UtilityAlloc(r->length + 1));
     if (r->copy == nullptr) return;
-    // In pieces: one copy of a large text is made with stores that pass the
-    // cache by, and the reading that follows would fetch it all again.
-    constexpr std::uint32_t kPiece = 256 * 1024;
-    for (std::uint32_t done = 0; done < r->length; done += std::min(kPiece, r->length - done)) {
-        std::memcpy(r->copy + done, r->text + done, std::min(kPiece, r->length - done));
-    }
+    std::memcpy(r->copy, r->text, r->length);
     r->copy[r->length] = '\0';
     TokenizerInit(&r->words.tokenizer);
     r->words.cursor = r->copy;
