@@ -248,6 +248,13 @@ bool AddAscendingHit(HighlightList* list, std::int32_t page, std::uint16_t posit
     return kTrue;
 }
 
+// How many of the count hits at run, from the first, ascend (at least 1).
+std::uint32_t AscendingPrefix(const HitRange* run, std::uint32_t count) {
+    std::uint32_t length = 1;
+    while (length < count && run[length].position > run[length - 1].position) ++length;
+    return length;
+}
+
 // The hits of run that go onto the last page entry as the quick add puts
 // them there, one after another, with the array grown once for all of
 // them: how many were taken (stored, or one left out with a refused
@@ -265,9 +272,7 @@ std::uint32_t AppendAscendingRun(HighlightList* list, std::int32_t page, const H
     if (list->hitIndexCount != 0 && list->hitIndexes[list->hitIndexCount - 1]->entry == list->pageCount - 1) {
         table = list->hitIndexes[list->hitIndexCount - 1];
     }
-    std::uint32_t take = 1;
-    while (take < count && run[take].position > run[take - 1].position) ++take;
-    take = std::min(take, std::uint32_t{kMaxHitsPerPage} - have);
+    std::uint32_t take = std::min(AscendingPrefix(run, count), std::uint32_t{kMaxHitsPerPage} - have);
     if (take == 0 || list->totalHits > 0xFFFFFFFFu - take) return 0;
     // One slot always stays free after an append.
     const std::uint32_t room = entry.hitCapacity - 1u - have;
@@ -300,9 +305,7 @@ std::uint32_t AppendAscendingRun(HighlightList* list, std::int32_t page, const H
 std::uint32_t AppendRunToNewPage(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count) {
     std::uint32_t index = 0;
     if (HighlightListLookUpPage(list, page, &index)) return 0;
-    std::uint32_t take = 1;
-    while (take < count && run[take].position > run[take - 1].position) ++take;
-    take = std::min(take, std::uint32_t{kMaxHitsPerPage});
+    const std::uint32_t take = std::min(AscendingPrefix(run, count), std::uint32_t{kMaxHitsPerPage});
     if (list->totalHits > 0xFFFFFFFFu - take) return 0;
     PageHits* entry = HighlightListAppendPage(list, page);
     if (entry == nullptr) return 1;
