@@ -18,6 +18,7 @@ BenchViewer::BenchViewer() {
     std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
     if (!bound.has_value() || *bound != 1) std::abort();
     host_.clearLog();
+    host_.allocator().fillFreshMemory(false);
 }
 
 void BenchViewer::KeepLogShort(benchmark::State& state) {

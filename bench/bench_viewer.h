@@ -16,7 +16,8 @@ namespace lumiver::bench {
 
 // A reference viewer with the core bound to it. The viewer logs every call
 // and allocation request; benchmarks call KeepLogShort between iterations so
-// that the log does not grow without end.
+// that the log does not grow without end. Its allocator hands out blocks
+// without the test pattern it otherwise writes into fresh memory.
 class BenchViewer {
 public:
     BenchViewer();

@@ -87,7 +87,7 @@ void* Allocator::allocate(std::uint32_t size, AllocationRequest::Kind kind) {
     if (!takeRequest(size, kind)) return nullptr;
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr) return nullptr;
-    std::memset(block, kFreshByte, size);
+    if (fillFresh_) std::memset(block, kFreshByte, size);
     blocks_.insert(block, size);
     liveBytes_ += size;
     return block;
@@ -110,7 +110,7 @@ void* Allocator::reallocate(void* block, std::uint32_t size) {
         blocks_.insert(block, old);
         return nullptr;
     }
-    if (size > old) std::memset(static_cast<unsigned char*>(moved) + old, kFreshByte, size - old);
+    if (fillFresh_ && size > old) std::memset(static_cast<unsigned char*>(moved) + old, kFreshByte, size - old);
     blocks_.insert(moved, size);
     liveBytes_ = liveBytes_ - old + size;
     return moved;

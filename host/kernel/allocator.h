@@ -75,6 +75,10 @@ public:
     // `andEveryAfter`, every request after it too.
     void failAt(std::uint64_t n, bool andEveryAfter);
     void stopFailing();
+    // Whether fresh memory gets the pattern (on unless turned off). The
+    // benchmarks turn it off: a viewer in use hands out blocks as they come,
+    // and no baseline they are measured against pays for a pattern.
+    void fillFreshMemory(bool fill) { fillFresh_ = fill; }
     // Forgets the requests and stops failing; live blocks stay.
     void clearRequests();
 
@@ -88,6 +92,7 @@ private:
     std::vector<AllocationRequest> requests_;
     std::uint64_t failAt_ = 0;  // request number to fail; 0 none
     bool failAfter_ = false;
+    bool fillFresh_ = true;
 };
 
 }  // namespace orvhost

@@ -49,6 +49,30 @@ char* FindJoinedTags(char* text, std::size_t length) {
     return nullptr;
 }
 
+// The tokenizer came to the end of the copy's filled part, where the NUL
+// that stands there may have ended what it read too soon. The bytes it read
+// are made the value's again (it writes a NUL after a word), the copy is
+// filled further, and the word is taken anew from where it started: the
+// same word the tokenizer would have found with the whole text copied.
+[[gnu::noinline]] char* NextWordPastFilled(WordSource* source, char* start, std::int32_t pending,
+                                           std::int32_t pendingAfter, std::int32_t* length) {
+    for (;;) {
+        // The byte before the start is where a word in hand may have put
+        // back the character after it.
+        char* const from = start != source->copy ? start - 1 : start;
+        const std::size_t read = static_cast<std::size_t>(source->filled - from);
+        std::memcpy(from, source->value + (from - source->copy), read);
+        // Twice what was read each time, so that a long run of separators is
+        // read again no more than a few times.
+        FillWorkingCopy(source, source->filled, gCopyFillStep > 2 * read ? gCopyFillStep : 2 * read);
+        source->cursor = start;
+        source->tokenizer.pending = pending;
+        source->tokenizer.pendingAfter = pendingAfter;
+        char* const word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, length);
+        if (source->cursor != source->filled || source->filled == source->end) return word;
+    }
+}
+
 // Inlined into the reader's three loops, whatever the compiler would judge:
 // it runs for every word, and the call costs about what its own work does.
 [[gnu::always_inline]] inline Word NextWord(WordSource* source) {
@@ -58,7 +82,13 @@ char* FindJoinedTags(char* text, std::size_t length) {
         source->nextPiece = nullptr;
     } else {
         std::int32_t length = 0;
+        char* const start = source->cursor;
+        const std::int32_t pending = source->tokenizer.pending;
+        const std::int32_t pendingAfter = source->tokenizer.pendingAfter;
         word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, &length);
+        if (source->cursor == source->filled && source->filled != source->end) [[unlikely]] {
+            word = NextWordPastFilled(source, start, pending, pendingAfter, &length);
+        }
         if (word == nullptr) return {nullptr, 0};
         source->wordEnd = word + length;
     }
@@ -319,9 +349,10 @@ HitValue HitValueNamed(const char* word, std::size_t length) {
             values[waiting] = static_cast<std::int32_t>(value);
             waiting = kNoHitValue;
         } else if (c == '>' || c == '/') {
-            // A bare tag end, which nothing of a word may follow.
+            // A bare tag end, which nothing of a word may follow, nor a NUL,
+            // which may be where the copy's filled part ends.
             if (c == '/' && *at++ != '>') return false;
-            if (IsWordChar(static_cast<unsigned char>(*at))) return false;
+            if (IsWordChar(static_cast<unsigned char>(*at)) || *at == '\0') return false;
             look.at = at;
             break;
         } else {
@@ -390,7 +421,7 @@ constexpr std::ptrdiff_t kCommonLineMost = 32;
 
 // Whether the working copy holds kCommonLineMost bytes from at on.
 inline bool CommonLineFits(const FileReading* r, const char* at) {
-    return r->copy + r->length - at >= kCommonLineMost;
+    return r->words.filled - at >= kCommonLineMost;
 }
 
 // The eight bytes at text as a number, the first byte lowest.
@@ -492,7 +523,7 @@ bool ReadCommonHitLine(FileReading* r, Word tagWord) {
     const char* at = source.cursor;
     std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
     // A standard line takes three attributes, each within kCommonLineMost.
-    const bool standard = r->copy + r->length - at >= 3 * kCommonLineMost && StandardHitLine(&at, values);
+    const bool standard = source.filled - at >= 3 * kCommonLineMost && StandardHitLine(&at, values);
     while (!standard) {
         if (!CommonLineFits(r, at)) return false;
         const HitValue value = CommonHitName(&at);
@@ -621,8 +652,9 @@ void AddHit(FileReading* r, Word tagWord) {
 constexpr std::uint32_t kRunMost = 256;
 
 // Where the next line's tag word "<loc " stands, when it follows the line
-// break at `at` ("\n" or "\r\n") and any indentation; null otherwise.
-inline const char* NextStandardTag(const FileReading* r, const char* at) {
+// break at `at` ("\n" or "\r\n") and any indentation, kCommonLineMost
+// bytes or more before the text's end; null otherwise.
+inline const char* NextStandardTag(const char* at, const char* end) {
     if (*at == '\r' && at[1] == '\n') {
         ++at;
     } else if (*at != '\n') {
@@ -630,7 +662,7 @@ inline const char* NextStandardTag(const FileReading* r, const char* at) {
     }
     ++at;
     while (*at == ' ' || *at == '\t') ++at;
-    if (!CommonLineFits(r, at) || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) return nullptr;
+    if (end - at < kCommonLineMost || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) return nullptr;
     return at;
 }
 
@@ -641,11 +673,15 @@ inline const char* NextStandardTag(const FileReading* r, const char* at) {
 bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
     if (!CommonLineMayFollow(r, tagWord)) return false;
-    const char* const end = r->copy + r->length;
-    const char* at = source.cursor;
+    // The run is read in the value, where the copy would hold the same bytes
+    // (the reading has written nothing there yet), so they need not be
+    // copied; the tokenizer goes on in the copy after the last line.
+    const char* const value = source.value;
+    const char* const end = value + (source.end - source.copy);
+    const char* at = value + (source.cursor - source.copy);
     const char* lineEnd = nullptr;  // the line break after the last line read
-    const char* lastTag = tagWord.text;
-    const char* tag = tagWord.text;
+    const char* tag = value + (tagWord.text - source.copy);
+    const char* lastTag = tag;
     std::uint32_t page = 0, position = 0, length = 0;
     HitRange run[kRunMost];
     std::uint32_t held = 0;
@@ -661,7 +697,7 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
             next = p + 4;
         } else {
             if (FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>") || (p[3] != '\n' && p[3] != '\r')) break;
-            next = NextStandardTag(r, p + 3);
+            next = NextStandardTag(p + 3, end);
         }
         lineEnd = p + 3;
         lastTag = tag;
@@ -681,8 +717,10 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     }
     if (lineEnd == nullptr) return false;
     if (held != 0) HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
-    source.wordEnd = const_cast<char*>(lastTag) + 4;
-    TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(lineEnd));
+    char* const resume = source.copy + (lineEnd - value);
+    FillWorkingCopy(&source, resume, gCopyFillStep);
+    source.wordEnd = source.copy + (lastTag - value) + 4;
+    TokenizerResumeAt(&source.tokenizer, &source.cursor, resume);
     return true;
 }
 
@@ -767,6 +805,16 @@ bool ReadWords(FileReading* r) {
 }
 
 }  // namespace
+
+void FillWorkingCopy(WordSource* source, char* from, std::size_t ahead) {
+    if (source->filled == source->end) return;
+    char* const upTo = static_cast<std::size_t>(source->end - from) <= ahead ? source->end : from + ahead;
+    if (upTo <= source->filled) return;
+    char* const start = from > source->filled ? from : source->filled;
+    std::memcpy(start, source->value + (start - source->copy), static_cast<std::size_t>(upTo - start));
+    *upTo = '\0';
+    source->filled = upTo;
+}
 
 bool ReadHighlightFormat(FileReading* r) {
     return gReaderTrace != nullptr ? ReadWords<true>(r) : ReadWords<false>(r);

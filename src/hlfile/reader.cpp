@@ -121,10 +121,18 @@ void ReadFileWork(void* context) {
     auto* r = static_cast<FileReading*>(context);
     r->copy = static_cast<char*>(UtilityAlloc(r->length + 1));
     if (r->copy == nullptr) return;
-    std::memcpy(r->copy, r->text, r->length);
     r->copy[r->length] = '\0';
-    TokenizerInit(&r->words.tokenizer);
-    r->words.cursor = r->copy;
+    WordSource& words = r->words;
+    words.value = r->text;
+    words.copy = r->copy;
+    words.end = r->copy + r->length;
+    words.filled = r->copy;
+    // Traced, the copy is made whole at once, as the reading was first
+    // written; the plug-in's own reading fills it a step ahead, and reads
+    // runs of standard lines in the value without copying them.
+    FillWorkingCopy(&words, r->copy, gReaderTrace != nullptr ? r->length : gCopyFillStep);
+    TokenizerInit(&words.tokenizer);
+    words.cursor = r->copy;
     if (ReadHighlightFormat(r)) ShowHits(r);
     if (gReaderTrace != nullptr) NoteWordsNotRead(r);
     if (r->result != 0) ViewerToolbarUpdateButtons(ViewerGetToolbar());

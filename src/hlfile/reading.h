@@ -18,6 +18,11 @@ namespace lumiver {
 // A word in which a ">" is followed by a "<" is handed out in pieces split
 // between the two, so that tags written together ("<XML><Body", "/></loc>",
 // "</Body></XML>") are read as the separate words they are.
+//
+// The copy is filled as the reading reaches it (FillWorkingCopy, below):
+// from the cursor on it holds the value's bytes up to `filled`, where a NUL
+// stands, the text's own at its end. Bytes the reading passed over in the
+// value itself (runs of standard hit lines) need never be copied.
 struct WordSource {
     TokenizerState tokenizer;
     char* cursor;
@@ -27,7 +32,23 @@ struct WordSource {
     char* nextPiece;
     // The end of the last word, where its NUL stands.
     char* wordEnd;
+    const char* value;  // the text the copy is made of
+    char* copy;         // the working copy
+    char* end;          // the copy's end, where the text's NUL stands
+    char* filled;       // the end of the filled part; `end` once all is copied
 };
+
+// How far ahead of the reading the working copy is filled, untraced: a
+// file's head up to its hits, and what follows a run of standard lines, fit
+// in one step mostly. Tests make it small, so that the end of the filled
+// part falls anywhere in a short file.
+inline constexpr std::size_t kCopyFillStep = 16 * 1024;
+inline std::size_t gCopyFillStep = kCopyFillStep;
+
+// Fills the working copy from `from` (in the copy, at or after the cursor)
+// on, so that it holds the value at least `ahead` bytes past `from`, or to
+// the end; what is filled already is not copied again.
+void FillWorkingCopy(WordSource* source, char* from, std::size_t ahead);
 
 // How much of a "Units" and a "version" value counts.
 inline constexpr std::size_t kUnitsTextLength = 14;

@@ -2,11 +2,16 @@
 // takes runs of standard hit lines in one pass and hands a page's hits to
 // the list together, and the traced reading that `explain` runs, which
 // reads every tag on its own and reports each decision. Both must show the
-// same hits, or show nothing alike. The first byte chooses the key and the
-// word finders the document can make, as for the reader's own target; the
-// user always answers the question with the first button, so that both
-// readings go the same way; the rest is the file.
+// same hits, or show nothing alike. The module's reading fills its working
+// copy a step at a time and reads runs in the value itself; the traced one
+// copies the whole text at once. The first byte chooses the key and the
+// word finders the document can make, as for the reader's own target, and
+// with its top three bits the module's step (small ones, so that the end of
+// the filled part falls anywhere in a short file); the user always answers
+// the question with the first button, so that both readings go the same
+// way; the rest is the file.
 #include "hlfile/reader_trace.h"
+#include "hlfile/reading.h"
 #include "hit_lists.h"
 #include "reader_session.h"
 
@@ -26,11 +31,15 @@ std::optional<std::vector<lumiver::test::Hit>> Shown(orvanne::DocView view) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lumiver_fuzz::Bytes in(data, size);
+    const std::uint8_t first = in.byte();
     // Answered with the first button; a refused version gives null.
-    lumiver_fuzz::ReaderViewer session(static_cast<std::uint8_t>(in.byte() & 0x11));
+    lumiver_fuzz::ReaderViewer session(static_cast<std::uint8_t>(first & 0x11));
     const std::string file = in.rest();
 
+    static constexpr std::size_t kSteps[] = {lumiver::kCopyFillStep, 1, 2, 3, 5, 8, 13, 64};
+    lumiver::gCopyFillStep = kSteps[first >> 5];
     orvhost::ParameterOpen plain = session.open(file);
+    lumiver::gCopyFillStep = lumiver::kCopyFillStep;
     FUZZ_CHECK(plain.result.has_value(), "a failure escaped the module's reading");
     const auto plainShown = Shown(plain.view);
     session.checkAndDrop(plain.view, false);
