@@ -455,18 +455,19 @@ inline HitValue CommonHitName(const char** at) {
 }
 
 // One to nine digits at *at as a number, *at moved past them; false for
-// none or more. The values of a standard line are short (a page number, a
-// word's place on it, a few words), for which a digit at a time is the
-// quickest.
+// none or more, found at the tenth digit: no more than ten bytes are read
+// (runs are read in the value, which no NUL ends). The values of a
+// standard line are short (a page number, a word's place on it, a few
+// words), for which a digit at a time is the quickest.
 inline bool LineDigits(const char** at, std::uint32_t* number) {
-    const char* const digits = *at;
-    const char* p = digits;
+    const char* p = *at;
+    const char* const tenth = p + 9;
     std::uint32_t value = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (value > 9) return false;
     for (std::uint32_t digit; (digit = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9;) {
+        if (p == tenth) return false;
         value = value * 10 + digit;
     }
-    if (p - digits > 9) return false;
     *number = value;
     *at = p;
     return true;
@@ -661,7 +662,7 @@ inline const char* NextStandardTag(const char* at, const char* end) {
         return nullptr;
     }
     ++at;
-    while (*at == ' ' || *at == '\t') ++at;
+    while (at != end && (*at == ' ' || *at == '\t')) ++at;
     if (end - at < kCommonLineMost || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) return nullptr;
     return at;
 }
@@ -687,6 +688,10 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     std::uint32_t held = 0;
     std::uint32_t runPage = 0;
     std::uint32_t runLast = 0;  // the position of the last hit held
+    // No NUL ends the value: every look stays within 3 * kCommonLineMost
+    // bytes of a line's start (ten digits at the most for a value), or of
+    // the next tag, which the indentation before it may not pass the end
+    // to reach.
     while (end - at >= 3 * kCommonLineMost) {
         const char* p = at;
         if (!StandardHitValues(&p, &page, &position, &length)) break;

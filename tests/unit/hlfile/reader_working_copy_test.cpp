@@ -120,6 +120,11 @@ std::vector<File> Files() {
              StandardLines(3, 100, 12) + "</highlights>\n</Body>\n</XML>\n",
          true},
         {"a standard line cut by the text's end", head + StandardLines(1, 0, 8) + "<loc pg=\"1\" pos=\"99\" len=", false},
+        // A run is read in the value, which no NUL ends (the address
+        // sanitizer watches its end).
+        {"the text's end in a line's indentation", head + StandardLines(1, 0, 6) + std::string(200, ' '), false},
+        {"the text's end in a value's digits", head + StandardLines(1, 0, 6) + "<loc pg=\"" + std::string(200, '1'),
+         false},
         {"a NUL in the text", head + StandardLines(1, 0, 4) + std::string(1, '\0') + "</Body>\n", false},
     };
 }
