@@ -473,6 +473,21 @@ inline bool LineDigits(const char** at, std::uint32_t* number) {
     return true;
 }
 
+// The position and the length of the line as most writers write it, from
+// the quote after the page number on, `" pos="120" len="2`, and *at moved
+// to the quote after the length; or false, with values written before the
+// line failed.
+inline bool StandardPositionAndLength(const char** at, std::uint32_t* position, std::uint32_t* length) {
+    const char* p = *at;
+    if (FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
+    p += 7;
+    if (!LineDigits(&p, position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
+    p += 7;
+    if (!LineDigits(&p, length)) return false;
+    *at = p;
+    return true;
+}
+
 // The values of the line as most writers write it, `pg="3" pos="120"
 // len="2"/>`, in their places, and *at moved to the quote after the last;
 // or false, with values written before the line failed.
@@ -481,11 +496,7 @@ inline bool StandardHitValues(const char** at, std::uint32_t* page, std::uint32_
     const char* p = *at;
     if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
     p += 4;
-    if (!LineDigits(&p, page) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
-    p += 7;
-    if (!LineDigits(&p, position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
-    p += 7;
-    if (!LineDigits(&p, length)) return false;
+    if (!LineDigits(&p, page) || !StandardPositionAndLength(&p, position, length)) return false;
     *at = p;
     return true;
 }
@@ -688,13 +699,31 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     std::uint32_t held = 0;
     std::uint32_t runPage = 0;
     std::uint32_t runLast = 0;  // the position of the last hit held
+    // The last line's page number and the quote after it, as eight bytes
+    // masked to their length, when they fit: a line of the same page, most
+    // lines, is told by one comparison instead of a number read. None at
+    // first: no bytes masked to one can equal 0x100.
+    std::uint64_t pageText = 0x100;
+    std::uint64_t pageMask = 0xFF;
+    std::ptrdiff_t pageDigits = 0;
     // No NUL ends the value: every look stays within 3 * kCommonLineMost
     // bytes of a line's start (ten digits at the most for a value), or of
     // the next tag, which the indentation before it may not pass the end
     // to reach.
     while (end - at >= 3 * kCommonLineMost) {
         const char* p = at;
-        if (!StandardHitValues(&p, &page, &position, &length)) break;
+        if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) break;
+        p += 4;
+        if ((EightBytes(p) & pageMask) == pageText) {
+            p += pageDigits;
+        } else {
+            const char* const digits = p;
+            if (!LineDigits(&p, &page)) break;
+            pageDigits = p - digits;
+            pageMask = pageDigits < 8 ? (std::uint64_t{1} << (8 * (pageDigits + 1))) - 1 : 0xFF;
+            pageText = pageDigits < 8 ? EightBytes(digits) & pageMask : 0x100;
+        }
+        if (!StandardPositionAndLength(&p, &position, &length)) break;
         // The line's end and the next line's tag word: mostly `"/>`, a line
         // feed and "<loc " straight after it.
         const char* next;
