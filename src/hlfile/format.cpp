@@ -720,8 +720,9 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
             const char* const digits = p;
             if (!LineDigits(&p, &page)) break;
             pageDigits = p - digits;
-            pageMask = pageDigits < 8 ? (std::uint64_t{1} << (8 * (pageDigits + 1))) - 1 : 0xFF;
-            pageText = pageDigits < 8 ? EightBytes(digits) & pageMask : 0x100;
+            const bool fits = pageDigits < 8;
+            pageMask = fits ? ~std::uint64_t{0} >> (8 * (7 - pageDigits)) : 0xFF;
+            pageText = fits ? EightBytes(digits) & pageMask : 0x100;
         }
         if (!StandardPositionAndLength(&p, &position, &length)) break;
         // The line's end and the next line's tag word: mostly `"/>`, a line
