@@ -1,10 +1,11 @@
 // The highlight file reader and the open-parameter handler behind it.
 //
 // The viewer hands the handler the value of an "orvakiv" or "xml" open
-// parameter when it opens a document. The reader copies the value, takes it
-// apart into words with the tokenizer, collects the hits in a list, settles
-// unit, colour, scrolling and word-finder version, and has the display show
-// the hits on the document view. Everything it allocates is freed before it
+// parameter when it opens a document. The reader copies the value (as far
+// as its reading needs: runs of standard hit lines are read in the value
+// itself), takes it apart into words with the tokenizer, collects the hits
+// in a list, settles unit, colour, scrolling and word-finder version, and
+// has the display show the hits on the document view. Everything it allocates is freed before it
 // returns or before a failure it lets through leaves it.
 #pragma once
 
