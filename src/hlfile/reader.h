@@ -5,8 +5,9 @@
 // as its reading needs: runs of standard hit lines are read in the value
 // itself), takes it apart into words with the tokenizer, collects the hits
 // in a list, settles unit, colour, scrolling and word-finder version, and
-// has the display show the hits on the document view. Everything it allocates is freed before it
-// returns or before a failure it lets through leaves it.
+// has the display show the hits on the document view. Everything it
+// allocates is freed before it returns or before a failure it lets through
+// leaves it.
 #pragma once
 
 #include <cstdint>
