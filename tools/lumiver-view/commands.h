@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "status.h"
+#include "tool_common.h"
 
 namespace lumiver_view {
 

@@ -11,7 +11,7 @@
 
 #include "commands.h"
 #include "module_file.h"
-#include "status.h"
+#include "tool_common.h"
 #include "words.h"
 #include "explanation.h"
 #include "host/pdf/pdf_document.h"

@@ -3,22 +3,17 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "commands.h"
-#include "progress.h"
+#include "tool_common.h"
+#include "common/highlight_writer.h"
 #include "words.h"
 #include "host/pdf/pdf_document.h"
 #include "host/pdf/phrase_search.h"
 
 namespace lumiver_view {
 namespace {
-
-// The format keeps a position in 16 bits, and reads all ones as no
-// position; a length is 16 bits too.
-constexpr std::uint32_t kLastPosition = 0xFFFE;
-constexpr std::uint32_t kLongestLength = 0xFFFF;
 
 bool IsColor(const std::string& color) {
     if (color.size() != 6) return false;
@@ -69,37 +64,21 @@ int Find(const FindOptions& options) {
                                     words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters,
                                     options.substring ? orvhost::WordMatch::kSubstring : orvhost::WordMatch::kWhole);
     }
-    std::string body = "<Body Units=" + options.units;
-    if (!color.empty()) body += " color=#" + color;
-    if (!options.mode.empty()) body += " mode=" + options.mode;
-    body += " version=2>";
-    std::string file = "<XML>\n" + body + "\n<highlights>\n";
-    std::size_t written = 0;
-    std::set<std::int32_t> pages;
-    for (const orvhost::PhraseHit& hit : found) {
-        if (hit.position > kLastPosition || hit.length > kLongestLength) continue;
-        file += "<loc pg=" + std::to_string(hit.page) + " pos=" + std::to_string(hit.position) +
-                " len=" + std::to_string(hit.length) + " />\n";
-        ++written;
-        pages.insert(hit.page);
+    lumiver_tools::HighlightFileForm form;
+    form.words = words;
+    form.color = color;
+    form.mode = options.mode;
+    const lumiver_tools::WrittenHighlights file = lumiver_tools::WriteHighlightFile(found, form);
+    if (file.leftOut != 0) {
+        ReportBadInput(Count(file.leftOut, "occurrence") + " beyond position " +
+                       std::to_string(lumiver_tools::kLastPosition) +
+                       " of their page: left out, as a highlight file cannot name them");
     }
-    file += "</highlights>\n</Body>\n</XML>\n";
-    if (written < found.size()) {
-        ReportBadInput(Count(found.size() - written, "occurrence") + " beyond position " +
-                       std::to_string(kLastPosition) + " of their page: left out, as a highlight file cannot name them");
-    }
-    std::fprintf(stderr, "%s on %s\n", Count(written, "occurrence").c_str(), Count(pages.size(), "page").c_str());
-    if (options.key.empty()) {
-        std::fputs(file.c_str(), stdout);
-    } else {
-        // The open parameter as the viewer is handed it: key and value. The
-        // format reads a line break and a space alike.
-        for (char& c : file) {
-            if (c == '\n') c = ' ';
-        }
-        std::printf("%s=%s\n", options.key.c_str(), file.c_str());
-    }
-    return kExitDone;
+    WriteStandardOutput(options.key.empty() ? file.text : lumiver_tools::AsOpenParameter(options.key, file.text));
+    const int status = FinishStandardOutput(kExitDone);
+    if (status != kExitDone) return status;
+    std::fprintf(stderr, "%s on %s\n", Count(file.hits, "occurrence").c_str(), Count(file.pages, "page").c_str());
+    return status;
 }
 
 }  // namespace lumiver_view

@@ -35,7 +35,7 @@
 #include "check.h"
 #include "commands.h"
 #include "module_file.h"
-#include "status.h"
+#include "tool_common.h"
 #include "words.h"
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
@@ -426,15 +426,16 @@ std::string ParserMessage(const CLI::App& app, const CLI::ParseError& error) {
 
 int main(int argc, char** argv) {
     using namespace lumiver_view;
+    SetProgramName(kTool);
     CLI::App app{"Runs a plug-in module in the reference viewer and reports what it did.", kTool};
     app.formatter(std::make_shared<lumiver_view::Formatter>());
-    app.footer(kExitStatusHelp);
+    app.footer(ExitStatusHelp());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", &VersionText, "print the tool's and the plug-in's versions and exit");
     app.require_subcommand(1);
     const auto command = [&](const char* name, const std::string& about) {
         CLI::App* sub = app.add_subcommand(name, about);
-        sub->footer(kExitStatusHelp);
+        sub->footer(ExitStatusHelp());
         return sub;
     };
 
@@ -496,7 +497,7 @@ int main(int argc, char** argv) {
         "    line's first word, without the hyphen and with it (\"co-\" / \"efficients\").\n"
         "  - Letter-spaced text is not joined: each letter the page has as a word is a word.\n"
         "  - A hit in words covers whole page words; a hit in characters only the matched letters.\n"
-        "An empty phrase is refused.\n\n" + std::string(kExitStatusHelp));
+        "An empty phrase is refused.\n\n" + std::string(ExitStatusHelp()));
 
     OpenOptions open;
     open.module = LUMIVER_BUILT_MODULE;
@@ -524,7 +525,7 @@ int main(int argc, char** argv) {
         "  text                             the hit as the document model selects it in that unit; null when\n"
         "                                   the unit is not known or the hit's page is not in the document\n"
         "                                   (then \"pageMissing\": true)\n\n" +
-        std::string(kExitStatusHelp));
+        std::string(ExitStatusHelp()));
     openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
     openCommand->add_option("--png", open.pictures,

@@ -12,7 +12,7 @@
 #include "host/pdf/page_picture.h"
 #include "host/pdf/pdf_document.h"
 #include "open_report.h"
-#include "progress.h"
+#include "tool_common.h"
 
 namespace lumiver_view {
 

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
+#include "status.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
 
-namespace lumiver_view {
+namespace lumiver_tools {
 namespace {
 
 // After how long the line appears, and how often it is redrawn.
@@ -91,7 +93,7 @@ void Progress::run() {
 void Progress::drawLocked() {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
-    std::string line = "lumiver-view: " + what_;
+    std::string line = std::string(ProgramName()) + ": " + what_;
     if (total_ != 0) {
         line += ": " + unit_ + (unit_.empty() ? "" : " ") + std::to_string(done_) + " of " +
                 std::to_string(total_);
@@ -112,4 +114,4 @@ void Progress::clearLocked() {
     shownWidth_ = 0;
 }
 
-}  // namespace lumiver_view
+}  // namespace lumiver_tools

@@ -1,4 +1,5 @@
-// The exit statuses and the one message form of every lumiver-view command.
+// The exit statuses and the one message form of every command of our tools
+// (lumiver-view, lumiver-search).
 //
 //   0  done (also when a highlight file sets no highlights: the report says so)
 //   1  a check, or --strict, found a fault: the module did not get through
@@ -7,25 +8,30 @@
 //      not a plug-in module, a bad option or argument
 //
 // Nothing else: a command that cannot go on reports one line on standard
-// error, "lumiver-view: WHAT: WHY", and ends with 1 or 2.
+// error, "TOOL: WHAT: WHY", and ends with 1 or 2.
 #pragma once
 
 #include <string>
 
-namespace lumiver_view {
+namespace lumiver_tools {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFault = 1;
 inline constexpr int kExitBadInput = 2;
 
-// The table above as `--help` shows it at the end of every command's help.
-extern const char kExitStatusHelp[];
+// The tool's name, which begins every message and progress line; each
+// tool's main sets it first ("lumiver-view" until then).
+void SetProgramName(const char* name);
+const char* ProgramName();
 
-// "lumiver-view: WHAT: WHY" on standard error, on a line of its own (a
-// progress line being shown is cleared first).
+// The table above as `--help` shows it at the end of every command's help.
+std::string ExitStatusHelp();
+
+// "TOOL: WHAT: WHY" on standard error, on a line of its own (a progress line
+// being shown is cleared first).
 void Complain(const std::string& what, const std::string& why);
 
-// "lumiver-view: MESSAGE", for a message that already reads "WHAT: WHY".
+// "TOOL: MESSAGE", for a message that already reads "WHAT: WHY".
 void ReportBadInput(const std::string& message);
 
-}  // namespace lumiver_view
+}  // namespace lumiver_tools

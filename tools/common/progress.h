@@ -2,6 +2,8 @@
 //
 //   lumiver-view: find: reading pages: page 1200 of 5000, 3 s
 //
+// (the tool's own name first, status.h).
+//
 // Shown only when standard error is a terminal, and only once the work has
 // taken about a second, so that quick commands and scripted runs print
 // nothing of it; cleared when the work ends or a message is written, so that
@@ -15,7 +17,7 @@
 #include <string>
 #include <thread>
 
-namespace lumiver_view {
+namespace lumiver_tools {
 
 class Progress {
 public:
@@ -59,4 +61,4 @@ private:
     std::thread drawer_;
 };
 
-}  // namespace lumiver_view
+}  // namespace lumiver_tools
