@@ -110,6 +110,9 @@ public:
         allocator_.failAt(n, andEveryAfter);
     }
     void stopFailingAllocations() { allocator_.stopFailing(); }
+    // The requests refused since the last failAllocation; 0 when the n-th
+    // request never came. Kept after stopping.
+    std::uint64_t refusedAllocations() const { return allocator_.refusals(); }
     Allocator& allocator() { return allocator_; }
 
     // ---- Injected raises ---------------------------------------------------
@@ -122,6 +125,10 @@ public:
         log_.raiseAtEntry(entry, code, occurrence);
     }
     void stopRaising() { log_.stopRaising(); }
+    // The calls that raised instead of running since the last raiseAtCall or
+    // raiseAtEntry; 0 when the call asked for never came. Kept after
+    // stopping and after clearLog.
+    std::uint64_t injectedRaises() const { return log_.raises(); }
 
     // ---- Call log ---------------------------------------------------------
     const std::vector<CallRecord>& calls() const { return log_.calls(); }

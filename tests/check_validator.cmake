@@ -1,6 +1,7 @@
 # Runs the validator (lumiver-view check) on a module and checks its verdict:
 #   -DVIEW=... -DMODULE=... [-DEMULATOR=wine] [-DTIMEOUT=s]
-#   -DEXPECT=pass          every check passes and the exit status is 0
+#   -DEXPECT=pass [-DREASON=regex]   every check passes, the exit status is 0
+#                          and, with REASON, the table has a row matching it
 #   -DEXPECT=fail -DREASON=regex   it fails, and the table has a row matching
 #                          REASON: the right check failing for the right reason
 #   -DEXPECT=refused -DREASON=regex   status 2, one line on standard error
@@ -32,6 +33,11 @@ if(EXPECT STREQUAL "pass")
   if(NOT rc EQUAL 0 OR NOT out MATCHES "\n[0-9]+ checks: [0-9]+ passed, 0 failed")
     message(FATAL_ERROR "the module did not pass every check (status ${rc})")
   endif()
+  foreach(reason IN LISTS REASON)
+    if(NOT out MATCHES "${reason}")
+      message(FATAL_ERROR "no row matching: ${reason}")
+    endif()
+  endforeach()
 else()
   if(NOT rc EQUAL 1)
     message(FATAL_ERROR "the validator did not fail a faulty module with status 1 (status ${rc})")

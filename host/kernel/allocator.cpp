@@ -80,6 +80,7 @@ bool Allocator::takeRequest(std::uint32_t size, AllocationRequest::Kind kind) {
     std::uint64_t number = requests_.size() + 1;
     bool fail = failAt_ != 0 && (number == failAt_ || (failAfter_ && number > failAt_));
     requests_.push_back({kind, size, !fail});
+    if (fail) ++refusals_;
     return !fail;
 }
 
@@ -131,6 +132,7 @@ void Allocator::free(void* block) {
 void Allocator::failAt(std::uint64_t n, bool andEveryAfter) {
     failAt_ = requests_.size() + n;
     failAfter_ = andEveryAfter;
+    refusals_ = 0;
 }
 
 void Allocator::stopFailing() {

@@ -1,7 +1,8 @@
 // The viewer's allocator, which UtilityAlloc, UtilityRealloc and UtilityFree
 // serve: it counts live blocks and bytes, records every request, can fail the
-// n-th request (once or from then on), and fills fresh memory with a pattern
-// so that a plug-in relying on zeroes it did not write is caught.
+// n-th request (once or from then on) and counts the refusals that came, and
+// fills fresh memory with a pattern so that a plug-in relying on zeroes it
+// did not write is caught.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +76,9 @@ public:
     // `andEveryAfter`, every request after it too.
     void failAt(std::uint64_t n, bool andEveryAfter);
     void stopFailing();
+    // The requests refused since the last failAt: 0 when the n-th request
+    // never came. Stopping keeps the count, for reading afterwards.
+    std::uint64_t refusals() const { return refusals_; }
     // Whether fresh memory gets the pattern (on unless turned off). The
     // benchmarks turn it off: a viewer in use hands out blocks as they come,
     // and no baseline they are measured against pays for a pattern.
@@ -92,6 +96,7 @@ private:
     std::vector<AllocationRequest> requests_;
     std::uint64_t failAt_ = 0;  // request number to fail; 0 none
     bool failAfter_ = false;
+    std::uint64_t refusals_ = 0;
     bool fillFresh_ = true;
 };
 

@@ -51,9 +51,13 @@ bool CallLog::enter(const char* table, const char* entry, const LoggedArgument* 
     }
     if (raiseAtCall_ != 0 && raiseAtCall_ == number) {
         raiseAtCall_ = 0;
+        ++raises_;
         return true;
     }
-    if (raiseOccurrence_ != 0 && raiseEntry_ == entry && --raiseOccurrence_ == 0) return true;
+    if (raiseOccurrence_ != 0 && raiseEntry_ == entry && --raiseOccurrence_ == 0) {
+        ++raises_;
+        return true;
+    }
     return false;
 }
 
@@ -104,12 +108,14 @@ void CallLog::clear() {
 void CallLog::raiseAtCall(std::uint64_t callNumber, orvanne::ErrorCode code) {
     raiseAtCall_ = callNumber;
     raiseCode_ = code;
+    raises_ = 0;
 }
 
 void CallLog::raiseAtEntry(const std::string& entry, orvanne::ErrorCode code, unsigned occurrence) {
     raiseEntry_ = entry;
     raiseOccurrence_ = occurrence;
     raiseCode_ = code;
+    raises_ = 0;
 }
 
 void CallLog::stopRaising() {

@@ -67,6 +67,10 @@ public:
     void raiseAtCall(std::uint64_t callNumber, orvanne::ErrorCode code);
     void raiseAtEntry(const std::string& entry, orvanne::ErrorCode code, unsigned occurrence);
     void stopRaising();
+    // The calls that raised instead of running since the last raiseAtCall or
+    // raiseAtEntry: 0 when the call asked for never came. Stopping and
+    // clear() keep the count.
+    std::uint64_t raises() const { return raises_; }
 
     // The records of the calls logged so far. Their texts are written out
     // here, for the calls logged since the last read, so a caller reads the
@@ -106,6 +110,7 @@ private:
     std::string raiseEntry_;
     unsigned raiseOccurrence_ = 0;
     orvanne::ErrorCode raiseCode_ = 0;
+    std::uint64_t raises_ = 0;
 };
 
 }  // namespace orvhost

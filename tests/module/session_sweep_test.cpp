@@ -12,11 +12,12 @@
 // The session runs once to count its allocations and its viewer calls, then
 // once more for every n: with the n-th allocation refused (that one only,
 // and that one and every one after it), and with the n-th viewer call
-// raising instead of running. After every run: nothing crashed, no frame is
-// left pushed, no page acquired or update bracket open but one that a call
-// that raised instead of running was to close, the viewer was not misused,
-// and every failure that reached the viewer's frame is one the viewer
-// raised. Then, the failures over, event 8 once more takes off whatever
+// raising instead of running. After every run: the refusal or the raise
+// came (a run that never reached it proves nothing), nothing crashed, no
+// frame is left pushed, no page acquired or update bracket open but one that
+// a call that raised instead of running was to close, the viewer was not
+// misused, and every failure that reached the viewer's frame is one the
+// viewer raised. Then, the failures over, event 8 once more takes off whatever
 // highlighting the run left (the states kept by design), and after the
 // unload no block is left.
 #include <string>
@@ -44,6 +45,8 @@ struct Injection {
 struct SessionRun {
     std::vector<std::string> calls;  // the viewer entries called, in order
     std::size_t allocations = 0;
+    std::uint64_t refused = 0;  // allocations the injection refused
+    std::uint64_t raised = 0;   // calls that raised instead of running
     unsigned handled = 0;  // documents whose parameter a handler took
     std::size_t drawn = 0;  // selections drawn on the two views
 };
@@ -102,6 +105,8 @@ SessionRun RunSession(const Injection& injection) {
 
     for (const orvhost::CallRecord& call : host.calls()) run.calls.push_back(call.entry);
     run.allocations = host.allocationRequests().size();
+    run.refused = host.refusedAllocations();
+    run.raised = host.injectedRaises();
     const std::string raisedAt =
         injection.raise != 0 && run.calls.size() >= injection.raise ? run.calls[injection.raise - 1] : "";
     const unsigned mayLeave = LeavesToViewer(raisedAt) ? 1 : 0;
@@ -137,11 +142,16 @@ protected:
     SessionRun baseline;
 };
 
+// A run counts only if its refusal came: the n-th request was made and
+// refused, and, onward, every request after it too.
 TEST_F(SessionSweep, EveryAllocationRefusedOnceOrOnward) {
+    ASSERT_GT(baseline.allocations, 0u);
     for (std::uint64_t n = 1; n <= baseline.allocations; ++n) {
         for (bool onward : {false, true}) {
             SCOPED_TRACE("allocation " + std::to_string(n) + (onward ? " and every one after it" : "") + " refused");
-            RunSession({n, onward, 0});
+            const SessionRun run = RunSession({n, onward, 0});
+            ASSERT_GE(run.allocations, n) << "the run never made the request to refuse";
+            EXPECT_EQ(run.refused, onward ? run.allocations - n + 1 : 1u);
             if (HasFailure()) return;
         }
     }
@@ -157,6 +167,7 @@ TEST_F(SessionSweep, ARaiseAtEveryViewerCall) {
         ++runs;
         ASSERT_GE(run.calls.size(), n);
         EXPECT_EQ(run.calls[n - 1], entry) << "the run took the baseline's way to the raise";
+        EXPECT_EQ(run.raised, 1u) << "the call raised instead of running";
         if (HasFailure()) return;
     }
     EXPECT_GT(runs, 0u);

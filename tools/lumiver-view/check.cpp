@@ -49,6 +49,9 @@ struct Verdict {
     bool skipped = false;     // the check cannot run on this system; the reason says how to make it
     bool unloadable = false;  // the viewer could not load the module at all
     std::string reason;       // the first failure, or what passed
+    // The refusals or raises the session injected and that came: a sweep's
+    // run counts only when at least one did.
+    std::uint64_t injected = 0;
     void fail(const std::string& why) {
         if (passed) reason = why;
         passed = false;
@@ -233,6 +236,24 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
     const std::uint64_t startupCalls = host.callCount() - firstCall + 1;
     host.stopFailingAllocations();
     host.stopRaising();
+    // An injection that never came leaves a session that proves nothing:
+    // the module took another way than the cold load's census.
+    if (options.failAllocation != 0) {
+        verdict.injected = host.refusedAllocations();
+        if (verdict.injected == 0) {
+            verdict.fail("allocation " + std::to_string(options.failAllocation) +
+                         " was never asked for, so nothing was refused (load and start-up made " +
+                         std::to_string(startupAllocations) + ")");
+        }
+    }
+    if (options.raiseAtCall != 0) {
+        verdict.injected = host.injectedRaises();
+        if (verdict.injected == 0) {
+            verdict.fail("viewer call " + std::to_string(options.raiseAtCall) +
+                         " was never made, so nothing raised (load and start-up made " + std::to_string(startupCalls) +
+                         ")");
+        }
+    }
     if (loaded) {
         std::optional<Bool16> unloaded = module->unloadPhase();
         transcript << "unload " << (unloaded ? std::to_string(*unloaded) : "escaped") << "\n";
@@ -494,6 +515,7 @@ struct Outcome {
     bool hungOrCrashed = false;  // the child did not come back with a verdict
     std::string detail;
     std::string census;
+    std::optional<std::uint64_t> injected;  // the refusals or raises that came, as the child counted them
 };
 
 // The first line of a sanitizer's or runtime's report, to say why a child died.
@@ -522,6 +544,7 @@ Outcome RunInChild(const std::string& name, const std::string& path, unsigned ti
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("verdict: ", 0) == 0) verdict = line.substr(9);
         if (line.rfind("census: ", 0) == 0) outcome.census += line.substr(8) + " ";
+        if (line.rfind("injected: ", 0) == 0) outcome.injected = std::strtoull(line.c_str() + 10, nullptr, 10);
     }
     const auto after = [&](const std::string& word) {
         return verdict->size() > word.size() + 1 ? verdict->substr(word.size() + 1) : "";
@@ -608,9 +631,12 @@ private:
 };
 
 // A sweep of many small cases is one row: how many of its runs passed, and
-// the first few that failed with their reasons.
+// the first few that failed with their reasons. A sweep that injects
+// (`injects` names what: "refusal", "raise") counts what its runs injected:
+// a run passes only when at least one refusal or raise came.
 void RunSweep(const std::string& label, const std::vector<std::string>& names, const char* nothing,
-              const std::string& path, unsigned timeout, CheckTable& table, Progress& progress) {
+              const char* injects, const std::string& path, unsigned timeout, CheckTable& table,
+              Progress& progress) {
     if (names.empty()) {
         table.row(label, Outcome::kPass, std::string("nothing to sweep: ") + nothing);
         return;
@@ -618,17 +644,33 @@ void RunSweep(const std::string& label, const std::vector<std::string>& names, c
     progress.stage("check: " + label, names.size(), "run");
     unsigned failed = 0;
     std::string reasons;
+    std::uint64_t injected = 0, fewest = 0, most = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         Outcome outcome = RunInChild(names[i], path, timeout);
+        if (injects != nullptr && outcome.kind == Outcome::kPass && outcome.injected.value_or(0) == 0) {
+            outcome.kind = Outcome::kFail;
+            outcome.detail = std::string("passed with no ") + injects + " made";
+        }
         if (outcome.kind == Outcome::kFail || outcome.kind == Outcome::kUnloadable) {
             ++failed;
             if (failed <= 3) reasons += (reasons.empty() ? "" : "; ") + names[i] + ": " + outcome.detail;
+        } else if (injects != nullptr) {
+            const std::uint64_t n = *outcome.injected;
+            fewest = injected == 0 || n < fewest ? n : fewest;
+            most = n > most ? n : most;
+            injected += n;
         }
         progress.advance(i + 1);
     }
     const std::string runs = std::to_string(names.size());
     if (failed == 0) {
-        table.row(label, Outcome::kPass, runs + " of " + runs + " runs clean");
+        std::string made;
+        if (injects != nullptr) {
+            made = ", " + Count(injected, injects) + " made, " +
+                   (fewest == most ? std::to_string(most) + " in each run"
+                                   : std::to_string(fewest) + " to " + std::to_string(most) + " a run");
+        }
+        table.row(label, Outcome::kPass, runs + " of " + runs + " runs clean" + made);
     } else {
         table.row(label, Outcome::kFail, std::to_string(failed) + " of " + runs + " runs failed; " + reasons);
     }
@@ -642,6 +684,9 @@ int CheckCase(const std::string& name, const std::string& path) {
     if (!verdict) {
         std::printf("verdict: fail no such check\n");
         return 1;
+    }
+    if (name.rfind("failures.", 0) == 0) {
+        std::printf("injected: %llu\n", static_cast<unsigned long long>(verdict->injected));
     }
     const char* word = verdict->unloadable ? "unloadable"
                        : verdict->skipped  ? "skip"
@@ -731,11 +776,11 @@ int Check(const std::string& path, unsigned timeout) {
             once.push_back("failures.alloc." + std::to_string(n) + ".once");
             onward.push_back("failures.alloc." + std::to_string(n) + ".onward");
         }
-        RunSweep(sweeps[0], refused, "the cold load asked for no table", path, timeout, table, progress);
-        RunSweep(sweeps[1], once, "the cold load allocated nothing", path, timeout, table, progress);
-        RunSweep(sweeps[2], onward, "the cold load allocated nothing", path, timeout, table, progress);
-        RunSweep(sweeps[3], raises, "the cold load made no viewer call that may fail", path, timeout, table,
-                 progress);
+        RunSweep(sweeps[0], refused, "the cold load asked for no table", nullptr, path, timeout, table, progress);
+        RunSweep(sweeps[1], once, "the cold load allocated nothing", "refusal", path, timeout, table, progress);
+        RunSweep(sweeps[2], onward, "the cold load allocated nothing", "refusal", path, timeout, table, progress);
+        RunSweep(sweeps[3], raises, "the cold load made no viewer call that may fail", "raise", path, timeout,
+                 table, progress);
     }
     for (const std::string& name : locales) {
         progress.stage("check: " + name);

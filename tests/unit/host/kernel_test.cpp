@@ -146,9 +146,22 @@ TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
     EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{99});
     EXPECT_FALSE(host.atomText(3).has_value()) << "the second call did not run, the third not reached";
 
+    EXPECT_EQ(host.injectedRaises(), 1u);
+
     host.raiseAtCall(host.callCount() + 3, 5);
     EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
     EXPECT_EQ(host.escapedFailures().back(), 5);
+    EXPECT_EQ(host.injectedRaises(), 1u) << "counted afresh for the new raise";
+
+    // A raise asked for a call that never comes is counted as none.
+    host.raiseAtCall(host.callCount() + 4, 5);
+    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
+    host.stopRaising();
+    EXPECT_EQ(host.injectedRaises(), 0u);
+    host.raiseAtEntry("KernelAtomFromString", 7, 4);
+    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_EQ(host.injectedRaises(), 0u);
+    host.stopRaising();
 }
 
 TEST_F(Kernel, TablesAreServedByMajorVersionUpToTheOfferedMinor) {
@@ -231,17 +244,28 @@ TEST_F(Allocator, FailsTheNthRequestOnceOrFromThenOn) {
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_NE(third, nullptr);
+    EXPECT_EQ(host.refusedAllocations(), 1u);
 
     host.failAllocation(1, true);
     EXPECT_EQ(Alloc::call(utility, 1), nullptr);
     EXPECT_EQ(Realloc::call(utility, first, 64), nullptr);
     EXPECT_EQ(Alloc::call(utility, 1), nullptr);
+    host.stopFailingAllocations();
+    EXPECT_EQ(host.refusedAllocations(), 3u) << "counted afresh, kept after stopping";
     ASSERT_EQ(host.allocationRequests().size(), 6u);
     EXPECT_EQ(host.allocationRequests()[4].size, 64u);
     EXPECT_FALSE(host.allocationRequests()[4].granted);
     EXPECT_TRUE(host.isLiveBlock(first)) << "a failed resize keeps the block";
     Free::call(utility, first);
     Free::call(utility, third);
+
+    // A refusal asked for a request that never comes is counted as none.
+    host.failAllocation(2, true);
+    void* only = Alloc::call(utility, 1);
+    EXPECT_NE(only, nullptr);
+    host.stopFailingAllocations();
+    EXPECT_EQ(host.refusedAllocations(), 0u);
+    Free::call(utility, only);
 }
 
 TEST_F(Allocator, FreeingABlockItDidNotHandOutIsAViolation) {
