@@ -241,17 +241,15 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
     if (options.failAllocation != 0) {
         verdict.injected = host.refusedAllocations();
         if (verdict.injected == 0) {
-            verdict.fail("allocation " + std::to_string(options.failAllocation) +
-                         " was never asked for, so nothing was refused (load and start-up made " +
-                         std::to_string(startupAllocations) + ")");
+            verdict.fail("the refusal of allocation " + std::to_string(options.failAllocation) +
+                         " never came (load and start-up asked for " + std::to_string(startupAllocations) + ")");
         }
     }
     if (options.raiseAtCall != 0) {
         verdict.injected = host.injectedRaises();
         if (verdict.injected == 0) {
-            verdict.fail("viewer call " + std::to_string(options.raiseAtCall) +
-                         " was never made, so nothing raised (load and start-up made " + std::to_string(startupCalls) +
-                         ")");
+            verdict.fail("the raise at viewer call " + std::to_string(options.raiseAtCall) +
+                         " never came (load and start-up made " + std::to_string(startupCalls) + " calls)");
         }
     }
     if (loaded) {
