@@ -181,11 +181,14 @@ TEST_F(HitRuns, ARefusedArrayCostsTheHitThatAskedForIt) {
 // pages, with and without a table of positions: the hit the request was for
 // is missing, every other hit of the run is there, and the list is what
 // adding those other hits one by one gives. Refusing every request from one
-// on leaves a list whose hits are the run's first ones, and no block lost.
+// on leaves the run's hits before the first one that a refused request
+// costs (that of the request itself, or, after a refused table, of the next
+// request for room): the list is what adding those first hits one by one
+// gives, and no block is lost.
 TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
     std::mt19937 random(7);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    int sawLost = 0;
+    int sawLost = 0, sawCut = 0;
     for (int trial = 0; trial < 30; ++trial) {
         const std::vector<HitRun> before = RandomRuns(random, pick(0, 12));
         std::vector<HitRun> tail = RandomRuns(random, 1);
@@ -196,6 +199,17 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
             for (const HitRun& r : before) AddOneByOne(list, r);
             return list;
         };
+        // The list holding `before` and then the run's first `count` hits,
+        // added one by one.
+        auto firstHits = [&](std::size_t count) {
+            HighlightList* list = build();
+            HitRun first = run;
+            first.hits.resize(count);
+            AddOneByOne(list, first);
+            const Shape shape = ShapeOf(list);
+            HighlightListFree(list);
+            return shape;
+        };
         HighlightList* whole = build();
         const std::size_t mark = host.allocationRequests().size();
         AddAsRun(whole, run);
@@ -203,12 +217,17 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
         const Shape wholeShape = ShapeOf(whole);
         HighlightListFree(whole);
 
+        // The hit of the run each request, refused alone, cost; none for a
+        // refused table.
+        constexpr std::size_t kNoHit = ~std::size_t{0};
+        std::vector<std::size_t> cost(requests + 1, kNoHit);
         for (std::size_t n = 1; n <= requests; ++n) {
             SCOPED_TRACE(::testing::Message() << "trial " << trial << ", request " << n << " of " << requests);
             HighlightList* list = build();
             host.failAllocation(n);
             AddAsRun(list, run);
             host.stopFailingAllocations();
+            ASSERT_EQ(host.refusedAllocations(), 1u) << "the request was made and refused";
             const Shape got = ShapeOf(list);
             // A refused table of positions or pages changes no hit; a refused
             // array leaves out one hit of the run, the first at which the
@@ -230,26 +249,39 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
                     AddOneByOne(expected, others);
                     const Shape want = ShapeOf(expected);
                     matched = want.ranges == got.ranges && want.totalHits == got.totalHits;
+                    if (matched) cost[n] = left;
                     HighlightListFree(expected);
                 }
             }
             EXPECT_TRUE(matched) << "the hits are not the run's with one hit left out";
             HighlightListFree(list);
             ASSERT_EQ(host.liveBlocks(), 0u);
+        }
 
-            list = build();
-            const std::uint32_t held = list->totalHits;
+        for (std::size_t n = 1; n <= requests; ++n) {
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << ", requests " << n << " to " << requests
+                                              << " refused");
+            std::size_t kept = run.hits.size();
+            for (std::size_t k = n; k <= requests && kept == run.hits.size(); ++k) {
+                if (cost[k] != kNoHit) kept = cost[k];
+            }
+            HighlightList* list = build();
             host.failAllocation(n, true);
             AddAsRun(list, run);
             host.stopFailingAllocations();
-            const Shape partial = ShapeOf(list);
-            EXPECT_LE(partial.totalHits, wholeShape.totalHits);
-            EXPECT_GE(partial.totalHits, held);
+            EXPECT_GE(host.refusedAllocations(), 1u);
+            const Shape got = ShapeOf(list);
+            const Shape want = firstHits(kept);
+            if (kept < run.hits.size()) ++sawCut;
+            EXPECT_EQ(got.ranges, want.ranges) << "not the run's first " << kept << " hits";
+            EXPECT_EQ(got.totalHits, want.totalHits);
             HighlightListFree(list);
             ASSERT_EQ(host.liveBlocks(), 0u);
+            if (HasFailure()) return;
         }
     }
     EXPECT_GT(sawLost, 0) << "no refused request cost a hit";
+    EXPECT_GT(sawCut, 0) << "no run of refused requests cut a run short";
 }
 
 }  // namespace
