@@ -134,11 +134,12 @@ void ORVANNE_CALL PageShownHook(PageView pageView, void*) {
     std::uint32_t entry = 0;
     if (HighlightListFindPage(state->hitList, ViewerPageViewGetPageNumber(pageView), &entry) == 0) return;
     // The viewer reports a page again after every redraw of it, also the
-    // one that scrolling to a hit of it causes: the current entry's page
-    // keeps its position and has its current hits drawn, so that stepping
-    // by hit gets past a page's second hit. Any other page with hits
-    // becomes current at its first hit.
-    const std::uint16_t hit = state->currentEntry == entry ? state->currentHit : 0;
+    // one that scrolling to a hit of it causes. Stepping by hit, the current
+    // entry's page keeps its position and has its current hit drawn, so that
+    // the steps get past a page's second hit. Otherwise, and for any other
+    // page with hits, the page's entry becomes current at its first hit.
+    const bool keep = state->stepMode == ModeByHit && state->currentEntry == entry;
+    const std::uint16_t hit = keep ? state->currentHit : 0;
     static_cast<void>(HighlightsGoToHit(view, entry, hit, kFalse));
 }
 

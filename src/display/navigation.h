@@ -115,7 +115,8 @@ void ORVANNE_CALL HighlightsRemove(DocView view, HighlightList* list);
 
 // Registered with the viewer for its page views: the page the page view
 // shows, when it has hits, becomes current at its first hit and its hits
-// are drawn in the state's colour.
+// are drawn in the state's colour. Stepping by hit (ModeByHit), the current
+// entry's page keeps its current hit instead.
 void ORVANNE_CALL PageShownHook(PageView pageView, void* clientData);
 
 // Registered with the viewer for its document event 8: the view's

@@ -233,19 +233,25 @@ TEST_F(Navigation, ARaiseDuringARemovalLeavesTheStateWholeOrGone) {
 TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     const struct {
         const char* name;
+        std::uint32_t mode;
         std::int32_t page;
         std::pair<long long, int> want;
         bool drawn;
     } cases[] = {
-        {"a page without hits", 4, {0, 2}, false},
-        {"a page with hits", 5, {1, 0}, true},
-        // The viewer reports the page it shows after every redraw: the
-        // current entry's page keeps its hit.
-        {"the current entry's page, its hit 2 current", 2, {0, 2}, true},
+        {"a page without hits", ModeByHit, 4, {0, 2}, false},
+        {"a page with hits", ModeByHit, 5, {1, 0}, true},
+        {"a page with hits, by page", ModeByPage, 5, {1, 0}, true},
+        // The viewer reports the page it shows after every redraw: stepping
+        // by hit, the current entry's page keeps its hit; in the other modes
+        // it goes back to its first hit, as any page does (page only shows a
+        // page by going to it, drawing nothing).
+        {"the current entry's page, its hit 2 current", ModeByHit, 2, {0, 2}, true},
+        {"the current entry's page by page, its hit 2 current", ModeByPage, 2, {0, 0}, true},
+        {"the current entry's page, page only, its hit 2 current", ModePageOnly, 2, {0, 0}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Prepare(view, kThreePages, ModeByHit, 0, 2, c.page);
+        Prepare(view, kThreePages, c.mode, 0, 2, c.page);
         ASSERT_TRUE(orvhost::CallPluginVoid(&PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
         EXPECT_EQ(Position(view), c.want);
         EXPECT_EQ(pageView.drawn().size(), c.drawn ? 1u : 0u);

@@ -4,6 +4,7 @@
 // redrawn), and the document event that removes a view's highlighting.
 #include <algorithm>
 
+#include "service/state_access.h"
 #include "toolbar_support.h"
 
 namespace lumiver::test {
@@ -112,6 +113,37 @@ TEST_F(HookedViewer, SteppingByHitVisitsEveryHitOfAPageWhoseHitsNeedScrolling) {
     EXPECT_EQ(Position(view), (std::pair<long long, int>{1, 0}));
     host.userGoToPage(view, 2);
     EXPECT_EQ(Position(view), (std::pair<long long, int>{0, 0}));
+}
+
+// Prev from page 5 to page 2 goes to page 2's last hit, which the client is
+// told of; the viewer then reports page 2, the current entry's page. Stepping
+// by hit the position stays on that hit; by page and page only it goes back
+// to the page's first hit, which is what a client reads afterwards.
+TEST_F(HookedViewer, AfterPrevTheReportedPageKeepsItsLastHitOnlyWhenSteppingByHit) {
+    const struct {
+        const char* name;
+        std::uint32_t mode;
+        std::uint16_t hit;  // the hit current once the viewer has reported the page
+    } cases[] = {
+        {"by page", ModeByPage, 0},
+        {"page only", ModePageOnly, 0},
+        {"by hit", ModeByHit, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare(view, {{2, 0, 1}, {2, 4, 1}, {2, 8, 1}, {5, 0, 1}}, c.mode, 1, 0, 5);
+        const std::size_t hooks = HookCalls();
+        ASSERT_TRUE(host.pressButton(kPrevButtonName, 0));
+        EXPECT_EQ(heard, (std::vector<Heard>{{StepPrevious, 0, 2}})) << "the step went to the last hit";
+        EXPECT_EQ(pageView.page(), 2);
+        EXPECT_GT(HookCalls(), hooks) << "the viewer reported the page";
+        std::uint32_t entry = 99;
+        std::uint16_t hit = 99;
+        ASSERT_TRUE(orvhost::CallPlugin(&HighlightStateGetPosition, view, &entry, &hit) == std::optional<Bool16>(1));
+        EXPECT_EQ(entry, 0u);
+        EXPECT_EQ(hit, c.hit);
+        DropStates();
+    }
 }
 
 TEST_F(HookedViewer, SettingHighlightsHasTheNewHitsDrawnByTheHookAfterwards) {
