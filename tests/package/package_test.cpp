@@ -188,6 +188,11 @@ TEST_F(Package, TheInstallTextNamesEveryFileAndTheVersionTheDllCarries) {
                                 std::to_string(fixed->dwFileVersionLS >> 16);
     EXPECT_NE(text.find("Lumiver " + version + " for the Orvanne viewer"), std::string::npos) << version;
     EXPECT_NE(text.find("the file version is " + version), std::string::npos) << version;
+    // The validator's zip, by the name scripts/package gives it, and the
+    // command that checks the installed DLL with the program it holds.
+    EXPECT_NE(text.find("lumiver-" + version + "-win32-check.zip"), std::string::npos) << version;
+    EXPECT_NE(text.find("lumiver-view.exe check \"<plug-in folder>\\lumiver.dll\""), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(Work() / "checker" / "lumiver-view.exe"));
 }
 
 }  // namespace

@@ -5,6 +5,26 @@
 
 namespace lumiver_view {
 
+namespace {
+
+// How the Windows build of this tool, run under Wine, is told a path: an
+// absolute one on Wine's drive Z: (which is /), since a leading "/" would be
+// taken for an option there, as would a leading "-"; quoted for the shell
+// when it needs it.
+[[maybe_unused]] std::string AsWinePath(const std::string& path) {
+    std::string out = !path.empty() && path[0] == '/' ? "Z:" + path : path;
+    if (!out.empty() && out[0] == '-') out = "./" + out;
+    if (out.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:+-") ==
+        std::string::npos) {
+        return out;
+    }
+    std::string quoted = "'";
+    for (const char c : out) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
 std::optional<std::string> WhyNotAModule(const std::string& path) {
     std::error_code failure;
     const std::filesystem::file_status status = std::filesystem::status(path, failure);
@@ -23,7 +43,11 @@ std::optional<std::string> WhyNotAModule(const std::string& path) {
     if (elf) return "an ELF shared object, which this Windows build cannot load";
     if (!pe) return "not a plug-in module (not a DLL)";
 #else
-    if (pe) return "a Windows DLL, which this Linux build cannot load";
+    if (pe) {
+        return "a Windows DLL, which this Linux build cannot load; check it with the Windows build of this tool "
+               "under Wine: wine lumiver-view.exe check " +
+               AsWinePath(path);
+    }
     if (!elf) return "not a plug-in module (not a shared object)";
 #endif
     return std::nullopt;

@@ -10,7 +10,8 @@ namespace lumiver_view {
 
 // Why `path` is not a module this build loads ("no such file", "a folder,
 // not a plug-in module", "a Windows DLL, which this Linux build cannot
-// load", ...), or nothing when it looks like one.
+// load", with the command that checks it with the Windows build under Wine,
+// ...), or nothing when it looks like one.
 std::optional<std::string> WhyNotAModule(const std::string& path);
 
 // The loader's reason for refusing `path`, without the path that the
