@@ -250,8 +250,8 @@ bool StartsNewLine(const WordLayout& word, const WordLayout& next) {
 }
 
 // What a phrase word can be compared with at one page word: the word itself,
-// and, after a hyphen at a line's end, the word joined with the next one
-// without and with the hyphen.
+// or, for a word ending in a hyphen at a line's end, only the word joined with
+// the next one, without and with the hyphen.
 struct Unit {
     std::size_t words;  // page words it takes, 1 or 2
     Piece piece;
@@ -276,11 +276,16 @@ Page Prepare(const PageLayout& layout) {
     }
     page.units.resize(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        page.units[i].push_back({1, words[i]});
         const bool joins = i + 1 < words.size() && !points[i].empty() && IsHyphen(points[i].back().value) &&
                            HasLetters(words[i]) && HasLetters(words[i + 1]) &&
                            StartsNewLine(layout.words[i], layout.words[i + 1]);
-        if (!joins) continue;
+        if (!joins) {
+            page.units[i].push_back({1, words[i]});
+            continue;
+        }
+        // The two halves are one word: neither is compared alone, and the
+        // second begins nothing (its units stay empty), not even another
+        // pair.
         Piece without = words[i];
         without.append(words[i + 1]);
         // The hyphen is the word's last character (every hyphen is one unit).
@@ -291,6 +296,7 @@ Page Prepare(const PageLayout& layout) {
         with.append(words[i + 1]);
         page.units[i].push_back({2, std::move(without)});
         page.units[i].push_back({2, std::move(with)});
+        ++i;
     }
     return page;
 }

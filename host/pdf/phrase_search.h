@@ -21,15 +21,18 @@
 //   crosses the gap between two page words where the phrase has no white
 //   space, and never joins two page words where it has.
 // - A page word that ends in a hyphen (-, U+2010 or a soft hyphen) at the end
-//   of a line, followed by the first word of the next line, also matches as
-//   the two joined: without the hyphen ("co-" / "efficients" is
-//   "coefficients"), and with it ("well-" / "known" is "well-known"). A page
+//   of a line and the first word of the next line are one word: it matches
+//   joined without the hyphen ("co-" / "efficients" is "coefficients") or
+//   with it ("well-" / "known" is "well-known"), and neither half matches
+//   alone, as a word or as a word of a phrase; a phrase may begin, end or go
+//   on through the joined word. The second half begins no other pair. A page
 //   ends a line, so nothing joins across pages.
 // - Letter-spaced text is not joined: each letter the page has as a word of
 //   its own is a word.
-// - A hit in words covers its page words whole, punctuation included; a hit
-//   in characters covers the matched letters only, from the first to the
-//   last (what lies between two matched words of the page is inside it).
+// - A hit in words covers its page words whole, punctuation included (both
+//   halves of a joined word); a hit in characters covers the matched letters
+//   only, from the first to the last (what lies between two matched words of
+//   the page is inside it, and so is the hyphen of a joined word).
 // - Occurrences do not overlap: the search goes on after the end of each one,
 //   counted in the hits' unit.
 #pragma once

@@ -493,10 +493,12 @@ int main(int argc, char** argv) {
         "    dashes at a word's ends do not count, on the page or in the phrase.\n"
         "  - A match never crosses the gap between two words of the page where the phrase has no\n"
         "    white space: \"into\" does not find \"in to\".\n"
-        "  - A word ending in a hyphen at the end of a line also matches joined with the next\n"
-        "    line's first word, without the hyphen and with it (\"co-\" / \"efficients\").\n"
+        "  - A word ending in a hyphen at the end of a line and the next line's first word are\n"
+        "    one word, joined without the hyphen or with it (\"co-\" / \"efficients\" is\n"
+        "    \"coefficients\" and \"co-efficients\"); neither half is found alone.\n"
         "  - Letter-spaced text is not joined: each letter the page has as a word is a word.\n"
-        "  - A hit in words covers whole page words; a hit in characters only the matched letters.\n"
+        "  - A hit in words covers whole page words; a hit in characters only the matched letters\n"
+        "    and what lies between them (the hyphen of a joined word too).\n"
         "An empty phrase is refused.\n\n" + std::string(ExitStatusHelp()));
 
     OpenOptions open;
