@@ -46,7 +46,7 @@ int Open(const OpenOptions& options);
 
 struct TextOptions {
     std::string document;
-    std::int32_t page = 0;
+    std::string page = "0";       // as given: a decimal number, checked against the document's pages
     std::string units = "words";  // or "characters"
     bool json = false;
 };

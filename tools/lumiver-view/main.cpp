@@ -556,7 +556,7 @@ int main(int argc, char** argv) {
         "text", "Print a page's words, or characters, with the indices the viewer counts them by and their "
                 "boxes (left, top, right, bottom in points from the page's bottom left).");
     textCommand->add_option("document", text.document, "the PDF document")->required();
-    textCommand->add_option("--page", text.page, "the page, counted from 0 as highlight files count")
+    textCommand->add_option("--page", text.page, "the page, a decimal number counted from 0 as highlight files count")
         ->capture_default_str();
     textCommand->add_option("--units", text.units, "list the page's words or its characters")
         ->check(OneOf({"words", "characters"}))
