@@ -59,7 +59,9 @@ TEST(OpenCommand, ShowsExactlyTheOccurrencesFindWrote) {
         ASSERT_EQ(found.status, 0) << found.err;
         std::set<std::int32_t> pages;
         for (const pdf_test::TrapHit& hit : trap.hits) pages.insert(hit.page);
-        EXPECT_EQ(found.err, std::to_string(trap.hits.size()) + (trap.hits.size() == 1 ? " occurrence" : " occurrences") +
+        // The count is the last line; lines before it tell of other forms.
+        const std::size_t last = found.err.rfind('\n', found.err.size() >= 2 ? found.err.size() - 2 : 0);
+        EXPECT_EQ(last == std::string::npos ? found.err : found.err.substr(last + 1), std::to_string(trap.hits.size()) + (trap.hits.size() == 1 ? " occurrence" : " occurrences") +
                                  " on " + std::to_string(pages.size()) + (pages.size() == 1 ? " page\n" : " pages\n"));
         if (trap.hits.empty()) continue;
 

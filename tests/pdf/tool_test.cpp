@@ -44,12 +44,18 @@ TEST(FindCommand, WritesAHighlightFileOfEveryOccurrence) {
               "</highlights>\n</Body>\n</XML>\n");
     EXPECT_EQ(run.err, "3 occurrences on 2 pages\n");
 
+    // Scrolling to the first hits unless told otherwise.
     const pdf_test::Run parameter = RunView({"find", pdf, "three", "--key", "orvakiv"});
     ASSERT_EQ(parameter.status, 0) << parameter.err;
     EXPECT_EQ(parameter.out,
-              "orvakiv=<XML> <Body Units=characters version=2> <highlights> <loc pg=0 pos=6 len=5 /> "
+              "orvakiv=<XML> <Body Units=characters mode=active version=2> <highlights> <loc pg=0 pos=6 len=5 /> "
               "</highlights> </Body> </XML> \n");
     EXPECT_EQ(parameter.err, "1 occurrence on 1 page\n");
+    const pdf_test::Run passive = RunView({"find", pdf, "three", "--mode", "passive", "--key", "orvakiv"});
+    ASSERT_EQ(passive.status, 0) << passive.err;
+    EXPECT_EQ(passive.out,
+              "orvakiv=<XML> <Body Units=characters version=2> <highlights> <loc pg=0 pos=6 len=5 /> "
+              "</highlights> </Body> </XML> \n");
 
     // A phrase that begins with "-" comes after "--".
     const std::string dashes = pdf_test::WriteTextPdf("dashes.pdf", {"run -v --verbose, now"});
