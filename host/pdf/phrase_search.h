@@ -53,6 +53,7 @@
 //   whole, as for punctuation; in characters it begins after the apostrophe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
