@@ -25,7 +25,7 @@ std::string WriteTrapsPdf() {
         "les modules option-\n"
         "nels, notam-\n"
         "ment GNU-\n"
-        "PLOT",
+        "PLOT l\u2019option th\u00e8se",
         "Spaced out",
     };
     // Wide enough that each letter of the second page is a word of its own.
@@ -112,7 +112,7 @@ const std::vector<Trap>& Traps() {
         // line's end takes the hyphen in.
         {"co", true, "words", {{0, "co- efficients"}, {0, "decompres- sion,"}}},
         {"ssi", true, "characters", {{0, "s-si"}}},
-        {"ion", true, "characters", {{0, "ion"}, {0, "ion"}}},
+        {"ion", true, "characters", {{0, "ion"}, {0, "ion"}, {0, "ion"}}},
         {"in decompres", true, "characters", {{0, "indecompres"}}},
         {"tionnel", true, "words", {{0, "option- nels,"}}},
         // Letter-spaced text: each letter a word.
@@ -121,6 +121,22 @@ const std::vector<Trap>& Traps() {
         {"s p a c e d", false, "words", {{1, "S p a c e d"}}},
         {"s p a c e d", false, "characters", {{1, "Spaced"}}},
         {"absent", false, "words", {}},
+        // A find bar's options.
+        {"option", false, "words", {}},
+        {"option", false, "words", {{0, "l\u2019option"}}, {"--after-elision"}},
+        {"option", false, "characters", {{0, "option"}}, {"--after-elision"}},
+        {"these", false, "words", {}},
+        {"these", false, "words", {{0, "th\u00e8se"}}, {"--ignore-diacritics"}},
+        {"cafe", false, "characters", {{0, "caf\u00e9"}, {0, "cafe\u0301"}, {0, "CAF\u00c9"}}, {"--ignore-diacritics"}},
+        {"caf\u00e9", false, "words", {{0, "caf\u00e9"}, {0, "cafe\u0301"}}, {"--match-case"}},
+        {"CAFE", false, "words", {{0, "CAF\u00c9"}}, {"--match-case", "--ignore-diacritics"}},
+        {"mime type",
+         false,
+         "words",
+         {{0, "MIME"}, {0, "type."}, {0, "(MIME"}, {0, "type)"}, {0, "“MIME"}, {0, "type,”"}},
+         {"--any"}},
+        {"gnu plot", false, "words", {}, {"--any"}},
+        {"co efficients", true, "characters", {{0, "co"}, {0, "efficients"}, {0, "co"}}, {"--any"}},
     };
     return traps;
 }

@@ -50,9 +50,12 @@ json OpenJson(const std::vector<std::string>& arguments) {
 TEST(OpenCommand, ShowsExactlyTheOccurrencesFindWrote) {
     const std::string pdf = pdf_test::WriteTrapsPdf();
     for (const pdf_test::Trap& trap : pdf_test::Traps()) {
-        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + " in " + trap.units);
+        std::string flags;
+        for (const std::string& flag : trap.flags) flags += " " + flag;
+        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + flags + " in " + trap.units);
         std::vector<std::string> arguments = {"find", pdf, "--units", trap.units};
         if (trap.substring) arguments.push_back("--substring");
+        arguments.insert(arguments.end(), trap.flags.begin(), trap.flags.end());
         arguments.push_back("--");
         arguments.push_back(trap.phrase);
         const pdf_test::Run found = RunView(arguments);

@@ -44,10 +44,21 @@ TEST(FindPhrase, FindsWhatEachTrapMustFindAndNothingElse) {
     const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
     ASSERT_NE(document, nullptr) << error;
     for (const pdf_test::Trap& trap : pdf_test::Traps()) {
-        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + " in " + trap.units);
+        std::string flags;
+        orvhost::MatchOptions options;
+        options.words = trap.substring ? WordMatch::kSubstring : WordMatch::kWhole;
+        for (const std::string& flag : trap.flags) {
+            flags += " " + flag;
+            options.matchCase |= flag == "--match-case";
+            options.ignoreDiacritics |= flag == "--ignore-diacritics";
+            options.anyWord |= flag == "--any";
+            options.afterElision |= flag == "--after-elision";
+        }
+        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + flags + " in " + trap.units);
         const Selection::Unit unit = trap.units == "words" ? kWords : kCharacters;
-        const std::vector<PhraseHit> hits = orvhost::FindPhrase(
-            *document, trap.phrase, unit, trap.substring ? WordMatch::kSubstring : WordMatch::kWhole);
+        const std::vector<PhraseHit> hits =
+            trap.flags.empty() ? orvhost::FindPhrase(*document, trap.phrase, unit, options.words)
+                               : orvhost::FindPhrase(*document, trap.phrase, unit, options);
         std::vector<std::string> found;
         for (const PhraseHit& hit : hits) {
             found.push_back(std::to_string(hit.page) + ": " + HitText(*document, hit, unit));
