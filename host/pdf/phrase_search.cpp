@@ -31,8 +31,14 @@ struct Piece {
     }
 };
 
-constexpr utf8proc_option_t kNormalisation = static_cast<utf8proc_option_t>(
-    UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_IGNORE);
+// NFKC without the default-ignorable characters; with case folding unless
+// the case is to match, without marks when they are to be ignored.
+utf8proc_option_t NormalisationOf(const MatchOptions& options) {
+    int flags = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT | UTF8PROC_IGNORE;
+    if (!options.matchCase) flags |= UTF8PROC_CASEFOLD;
+    if (options.ignoreDiacritics) flags |= UTF8PROC_STRIPMARK;
+    return static_cast<utf8proc_option_t>(flags);
+}
 
 bool IsWhiteSpace(char32_t c) {
     if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
@@ -94,6 +100,22 @@ bool IsTrimmed(char32_t c) {
 
 bool IsHyphen(char32_t c) { return c == '-' || c == 0x2010 || c == 0x00AD; }
 
+// A letter, or a mark that goes with one.
+bool IsLetter(char32_t c) {
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_LU:
+        case UTF8PROC_CATEGORY_LL:
+        case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM:
+        case UTF8PROC_CATEGORY_LO:
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The code points of a UTF-8 text with the UTF-16 units each takes, counted
 // as the document model counts them (a malformed byte is one U+FFFD).
 struct CodePoint {
@@ -120,6 +142,9 @@ std::vector<CodePoint> CodePoints(const std::string& text) {
 // the span of the letter (with its marks) it came from.
 class Normaliser {
 public:
+    explicit Normaliser(const MatchOptions& options)
+        : flags_(NormalisationOf(options)), fold_(!options.matchCase) {}
+
     // `offset` is the UTF-16 position of the text's first unit on its page.
     Piece normalise(const std::vector<CodePoint>& points, std::uint32_t offset) {
         Piece piece;
@@ -140,7 +165,7 @@ public:
             const char32_t first = points[begin].value;
             if (end == begin + 1 && first < 0x80) {
                 // The common case, without a trip through the library.
-                piece.text += first >= 'A' && first <= 'Z' ? first + ('a' - 'A') : first;
+                piece.text += fold_ && first >= 'A' && first <= 'Z' ? first + ('a' - 'A') : first;
                 piece.spans.push_back(span);
             } else {
                 for (char32_t c : cluster(points, begin, end)) {
@@ -165,16 +190,18 @@ private:
         utf8proc_ssize_t length = 0;
         for (;;) {
             length = utf8proc_decompose(utf8_.data(), static_cast<utf8proc_ssize_t>(utf8_.size()), buffer_.data(),
-                                        static_cast<utf8proc_ssize_t>(buffer_.size()), kNormalisation);
+                                        static_cast<utf8proc_ssize_t>(buffer_.size()), flags_);
             if (length < 0) return Text(1, 0xFFFD);
             if (static_cast<std::size_t>(length) <= buffer_.size()) break;
             buffer_.resize(static_cast<std::size_t>(length));
         }
-        length = utf8proc_normalize_utf32(buffer_.data(), length, kNormalisation);
+        length = utf8proc_normalize_utf32(buffer_.data(), length, flags_);
         if (length < 0) return Text(1, 0xFFFD);
         return Text(buffer_.begin(), buffer_.begin() + length);
     }
 
+    utf8proc_option_t flags_;
+    bool fold_;
     std::vector<utf8proc_uint8_t> utf8_;
     std::vector<utf8proc_int32_t> buffer_ = std::vector<utf8proc_int32_t>(32);
 };
@@ -196,9 +223,32 @@ bool HasLetters(const Piece& piece) {
     return std::any_of(piece.text.begin(), piece.text.end(), [](char32_t c) { return !IsTrimmed(c); });
 }
 
+// The word after an elision apostrophe: one to six letters, ', and a word
+// that begins with a letter ("l'option" gives "option"); nothing otherwise.
+std::optional<Piece> AfterElision(const Piece& piece) {
+    constexpr std::size_t kLongestElided = 6;
+    std::size_t i = 0;
+    while (i < piece.text.size() && i <= kLongestElided && IsLetter(piece.text[i])) ++i;
+    if (i == 0 || i > kLongestElided || i + 1 >= piece.text.size() || piece.text[i] != '\'' ||
+        !IsLetter(piece.text[i + 1])) {
+        return std::nullopt;
+    }
+    Piece rest;
+    rest.text = piece.text.substr(i + 1);
+    rest.spans.assign(piece.spans.begin() + static_cast<std::ptrdiff_t>(i + 1), piece.spans.end());
+    return rest;
+}
+
+// A word of a phrase: normalised and trimmed, and as it was typed.
+struct PhraseWord {
+    Text text;
+    std::string typed;
+};
+
 // The phrase's words, normalised and trimmed; nothing when it is not UTF-8.
-std::optional<std::vector<Text>> PhraseWords(const std::string& phrase) {
+std::optional<std::vector<PhraseWord>> PhraseWords(const std::string& phrase, const MatchOptions& options) {
     std::vector<CodePoint> all;
+    std::vector<std::size_t> bytesAt;  // where each code point begins in the phrase
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(phrase.data());
     for (std::size_t i = 0; i < phrase.size();) {
         utf8proc_int32_t c = 0;
@@ -206,10 +256,12 @@ std::optional<std::vector<Text>> PhraseWords(const std::string& phrase) {
             utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(phrase.size() - i), &c);
         if (n <= 0) return std::nullopt;
         all.push_back({static_cast<char32_t>(c), 1});  // a phrase's spans are never used
+        bytesAt.push_back(i);
         i += static_cast<std::size_t>(n);
     }
-    Normaliser normaliser;
-    std::vector<Text> words;
+    bytesAt.push_back(phrase.size());
+    Normaliser normaliser(options);
+    std::vector<PhraseWord> words;
     for (std::size_t i = 0; i < all.size();) {
         if (IsWhiteSpace(all[i].value)) {
             ++i;
@@ -222,7 +274,7 @@ std::optional<std::vector<Text>> PhraseWords(const std::string& phrase) {
         Text text = Trimmed(normaliser.normalise(word, 0)).text;
         // A word made of what normalisation drops (a soft hyphen, a joiner)
         // is no word.
-        if (!text.empty()) words.push_back(std::move(text));
+        if (!text.empty()) words.push_back({std::move(text), phrase.substr(bytesAt[i], bytesAt[end] - bytesAt[i])});
         i = end;
     }
     return words;
@@ -250,37 +302,47 @@ bool StartsNewLine(const WordLayout& word, const WordLayout& next) {
 }
 
 // What a phrase word can be compared with at one page word: the word itself,
-// and, after a hyphen at a line's end, the word joined with the next one
-// without and with the hyphen.
+// or, for a word ending in a hyphen at a line's end, only the word joined with
+// the next one, without and with the hyphen.
 struct Unit {
     std::size_t words;  // page words it takes, 1 or 2
     Piece piece;
 };
 
-struct Page {
+struct PreparedPage {
     std::vector<std::vector<Unit>> units;  // by the page word they begin at
+    std::vector<Text> raw;                 // each page word normalised, not trimmed
+    std::vector<bool> paired;              // a half of a joined pair
 };
 
-Page Prepare(const PageLayout& layout) {
-    Normaliser normaliser;
-    Page page;
+PreparedPage Prepare(const PageLayout& layout, const MatchOptions& options) {
+    Normaliser normaliser(options);
+    PreparedPage page;
     std::vector<std::vector<CodePoint>> points;
     std::vector<Piece> words;
     std::vector<std::uint32_t> ends;  // where each word's characters end on the page
     std::uint32_t offset = 0;
     for (const WordLayout& word : layout.words) {
         points.push_back(CodePoints(word.text));
-        words.push_back(Trimmed(normaliser.normalise(points.back(), offset)));
+        Piece piece = normaliser.normalise(points.back(), offset);
+        page.raw.push_back(piece.text);
+        words.push_back(Trimmed(std::move(piece)));
         for (const CodePoint& c : points.back()) offset += c.units;
         ends.push_back(offset);
     }
     page.units.resize(words.size());
+    page.paired.resize(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        page.units[i].push_back({1, words[i]});
         const bool joins = i + 1 < words.size() && !points[i].empty() && IsHyphen(points[i].back().value) &&
                            HasLetters(words[i]) && HasLetters(words[i + 1]) &&
                            StartsNewLine(layout.words[i], layout.words[i + 1]);
-        if (!joins) continue;
+        if (!joins) {
+            page.units[i].push_back({1, words[i]});
+            continue;
+        }
+        // The two halves are one word: neither is compared alone, and the
+        // second begins nothing (its units stay empty), not even another
+        // pair.
         Piece without = words[i];
         without.append(words[i + 1]);
         // The hyphen is the word's last character (every hyphen is one unit).
@@ -291,6 +353,18 @@ Page Prepare(const PageLayout& layout) {
         with.append(words[i + 1]);
         page.units[i].push_back({2, std::move(without)});
         page.units[i].push_back({2, std::move(with)});
+        page.paired[i] = page.paired[i + 1] = true;
+        ++i;
+    }
+    if (options.afterElision) {
+        for (std::vector<Unit>& forms : page.units) {
+            const std::size_t count = forms.size();
+            for (std::size_t k = 0; k < count; ++k) {
+                if (std::optional<Piece> rest = AfterElision(forms[k].piece)) {
+                    forms.push_back({forms[k].words, std::move(*rest)});
+                }
+            }
+        }
     }
     return page;
 }
@@ -328,7 +402,7 @@ struct Match {
 
 class PageSearch {
 public:
-    PageSearch(const Page& page, const std::vector<Text>& phrase, WordMatch match)
+    PageSearch(const PreparedPage& page, const std::vector<Text>& phrase, WordMatch match)
         : page_(page), phrase_(phrase), match_(match) {}
 
     // The matches beginning at page word `at`, the earliest first.
@@ -376,19 +450,34 @@ private:
         return false;
     }
 
-    const Page& page_;
+    const PreparedPage& page_;
     const std::vector<Text>& phrase_;
     WordMatch match_;
 };
 
-void FindOnPage(const PageLayout& layout, std::int32_t number, const std::vector<Text>& phrase,
+// The hits of a query on a page: of its phrase, or of any of its words, each
+// sought as a phrase of its own.
+void FindOnPage(const PreparedPage& page, std::int32_t number, const std::vector<std::vector<Text>>& query,
                 Selection::Unit unit, WordMatch match, std::vector<PhraseHit>& hits) {
-    const Page page = Prepare(layout);
-    const PageSearch search(page, phrase, match);
+    std::vector<PageSearch> searches;
+    for (const std::vector<Text>& phrase : query) searches.emplace_back(page, phrase, match);
     std::size_t nextWord = 0;
     std::uint32_t nextCharacter = 0;
+    std::vector<Match> here;
     for (std::size_t at = 0; at < page.units.size(); ++at) {
-        for (const Match& m : search.startingAt(at)) {
+        here.clear();
+        for (const PageSearch& search : searches) {
+            const std::vector<Match> found = search.startingAt(at);
+            here.insert(here.end(), found.begin(), found.end());
+        }
+        if (searches.size() > 1) {
+            std::stable_sort(here.begin(), here.end(), [](const Match& a, const Match& b) {
+                if (a.from != b.from) return a.from < b.from;
+                if (a.to != b.to) return a.to > b.to;
+                return a.endWord > b.endWord;
+            });
+        }
+        for (const Match& m : here) {
             if (unit == Selection::Unit::kWords) {
                 if (m.firstWord < nextWord) continue;
                 hits.push_back({number, static_cast<std::uint32_t>(m.firstWord),
@@ -403,10 +492,66 @@ void FindOnPage(const PageLayout& layout, std::int32_t number, const std::vector
     }
 }
 
+Text TrimmedEnd(Text text) {
+    while (!text.empty() && IsTrimmed(text.back())) text.pop_back();
+    return text;
+}
+
+Text TrimmedStart(const Text& text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && IsTrimmed(text[begin])) ++begin;
+    return text.substr(begin);
+}
+
+bool BeginsWith(const Text& text, const Text& start) {
+    return start.size() <= text.size() && text.compare(0, start.size(), start) == 0;
+}
+
+// Adds what a page holds of one phrase word, in every form, to `forms`.
+void CountForms(const PreparedPage& page, const PageLayout& layout, std::int32_t number, const Text& word,
+                const MatchOptions& options, WordForms& forms) {
+    // A run of page words is at most as long as the word has code points.
+    const std::size_t longestRun = word.size();
+    for (std::size_t i = 0; i < page.units.size(); ++i) {
+        if (page.units[i].empty()) continue;
+        bool alone = false;
+        for (const Unit& unit : page.units[i]) {
+            alone |= options.words == WordMatch::kSubstring ? unit.piece.text.find(word) != Text::npos
+                                                            : unit.piece.text == word;
+        }
+        if (alone) ++forms.asOneWord;
+        if (page.paired[i]) continue;
+        if (!alone && !options.afterElision) {
+            const std::optional<Piece> rest = AfterElision(page.units[i].front().piece);
+            if (rest && rest->text == word) {
+                if (forms.afterElision++ == 0) {
+                    forms.elided = layout.words[i].text;
+                    forms.elidedPage = number;
+                }
+            }
+        }
+        Text run = TrimmedStart(page.raw[i]);
+        if (run.empty()) continue;
+        for (std::size_t j = i + 1; j < page.units.size() && j - i < longestRun; ++j) {
+            // Every page word of the run brings letters: "APT" "." is "APT".
+            if (page.paired[j] || !BeginsWith(word, run) || TrimmedStart(page.raw[j]).empty()) break;
+            run += page.raw[j];
+            if (TrimmedEnd(run) != word) continue;
+            if (forms.asPageWords++ == 0) {
+                for (std::size_t k = i; k <= j; ++k) forms.pageWords += (k == i ? "" : " ") + layout.words[k].text;
+                forms.pageWordsPage = number;
+            }
+            break;
+        }
+    }
+}
+
 }  // namespace
 
-std::string PhraseProblem(const std::string& phrase) {
-    const std::optional<std::vector<Text>> words = PhraseWords(phrase);
+std::string PhraseProblem(const std::string& phrase) { return PhraseProblem(phrase, MatchOptions{}); }
+
+std::string PhraseProblem(const std::string& phrase, const MatchOptions& options) {
+    const std::optional<std::vector<PhraseWord>> words = PhraseWords(phrase, options);
     if (!words) return "the phrase is not UTF-8";
     if (words->empty()) return "the phrase has no words";
     return "";
@@ -414,13 +559,59 @@ std::string PhraseProblem(const std::string& phrase) {
 
 std::vector<PhraseHit> FindPhrase(const DocumentSource& document, const std::string& phrase,
                                   Selection::Unit unit, WordMatch match) {
-    std::vector<PhraseHit> hits;
-    const std::optional<std::vector<Text>> words = PhraseWords(phrase);
-    if (!words || words->empty()) return hits;
-    for (std::int32_t number = 0; number < document.pageCount(); ++number) {
-        FindOnPage(document.page(number), number, *words, unit, match, hits);
+    MatchOptions options;
+    options.words = match;
+    return FindPhrase(document, phrase, unit, options);
+}
+
+std::vector<PhraseHit> FindPhrase(const DocumentSource& document, const std::string& phrase,
+                                  Selection::Unit unit, const MatchOptions& options) {
+    return std::move(FindPhrases(document, {phrase}, unit, options).front().hits);
+}
+
+std::vector<PhraseFindings> FindPhrases(const DocumentSource& document, const std::vector<std::string>& phrases,
+                                        Selection::Unit unit, const MatchOptions& options, bool countForms) {
+    std::vector<PhraseFindings> findings(phrases.size());
+    std::vector<std::vector<PhraseWord>> words(phrases.size());
+    std::vector<std::vector<std::vector<Text>>> queries(phrases.size());
+    bool any = false;
+    for (std::size_t k = 0; k < phrases.size(); ++k) {
+        if (std::optional<std::vector<PhraseWord>> found = PhraseWords(phrases[k], options)) words[k] = std::move(*found);
+        if (words[k].empty()) continue;
+        any = true;
+        if (options.anyWord) {
+            for (const PhraseWord& word : words[k]) {
+                const std::vector<Text> alone = {word.text};
+                if (std::find(queries[k].begin(), queries[k].end(), alone) == queries[k].end()) {
+                    queries[k].push_back(alone);
+                }
+            }
+        } else {
+            queries[k].emplace_back();
+            for (const PhraseWord& word : words[k]) queries[k].back().push_back(word.text);
+        }
+        if (countForms) {
+            for (const PhraseWord& word : words[k]) {
+                WordForms forms;
+                forms.word = word.typed;
+                findings[k].words.push_back(std::move(forms));
+            }
+        }
     }
-    return hits;
+    if (!any) return findings;
+    for (std::int32_t number = 0; number < document.pageCount(); ++number) {
+        const PageLayout& layout = document.page(number);
+        const PreparedPage page = Prepare(layout, options);
+        for (std::size_t k = 0; k < phrases.size(); ++k) {
+            if (queries[k].empty()) continue;
+            FindOnPage(page, number, queries[k], unit, options.words, findings[k].hits);
+            if (!countForms) continue;
+            for (std::size_t w = 0; w < words[k].size(); ++w) {
+                CountForms(page, layout, number, words[k][w].text, options, findings[k].words[w]);
+            }
+        }
+    }
+    return findings;
 }
 
 }  // namespace orvhost

@@ -3,7 +3,8 @@
 // between two words would join, punctuation on both sides of words, ’ and ',
 // no-break and thin spaces, decomposed and precomposed accents, ligatures,
 // hyphens at line ends and in the middle of a line, letter-spaced text, and
-// words inside longer words, with and without substrings.
+// words inside longer words, with and without substrings; and what a find
+// bar's options change there.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct Trap {
     bool substring;     // --substring
     std::string units;  // "words" or "characters"
     std::vector<TrapHit> hits;
+    std::vector<std::string> flags = {};  // find's matching options: --match-case, --ignore-diacritics, --any, --after-elision
 };
 
 // Writes the document into the test's folder; returns its path.

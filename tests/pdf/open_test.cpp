@@ -50,16 +50,21 @@ json OpenJson(const std::vector<std::string>& arguments) {
 TEST(OpenCommand, ShowsExactlyTheOccurrencesFindWrote) {
     const std::string pdf = pdf_test::WriteTrapsPdf();
     for (const pdf_test::Trap& trap : pdf_test::Traps()) {
-        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + " in " + trap.units);
+        std::string flags;
+        for (const std::string& flag : trap.flags) flags += " " + flag;
+        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + flags + " in " + trap.units);
         std::vector<std::string> arguments = {"find", pdf, "--units", trap.units};
         if (trap.substring) arguments.push_back("--substring");
+        arguments.insert(arguments.end(), trap.flags.begin(), trap.flags.end());
         arguments.push_back("--");
         arguments.push_back(trap.phrase);
         const pdf_test::Run found = RunView(arguments);
         ASSERT_EQ(found.status, 0) << found.err;
         std::set<std::int32_t> pages;
         for (const pdf_test::TrapHit& hit : trap.hits) pages.insert(hit.page);
-        EXPECT_EQ(found.err, std::to_string(trap.hits.size()) + (trap.hits.size() == 1 ? " occurrence" : " occurrences") +
+        // The count is the last line; lines before it tell of other forms.
+        const std::size_t last = found.err.rfind('\n', found.err.size() >= 2 ? found.err.size() - 2 : 0);
+        EXPECT_EQ(last == std::string::npos ? found.err : found.err.substr(last + 1), std::to_string(trap.hits.size()) + (trap.hits.size() == 1 ? " occurrence" : " occurrences") +
                                  " on " + std::to_string(pages.size()) + (pages.size() == 1 ? " page\n" : " pages\n"));
         if (trap.hits.empty()) continue;
 

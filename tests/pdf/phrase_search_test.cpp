@@ -44,10 +44,21 @@ TEST(FindPhrase, FindsWhatEachTrapMustFindAndNothingElse) {
     const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
     ASSERT_NE(document, nullptr) << error;
     for (const pdf_test::Trap& trap : pdf_test::Traps()) {
-        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + " in " + trap.units);
+        std::string flags;
+        orvhost::MatchOptions options;
+        options.words = trap.substring ? WordMatch::kSubstring : WordMatch::kWhole;
+        for (const std::string& flag : trap.flags) {
+            flags += " " + flag;
+            options.matchCase |= flag == "--match-case";
+            options.ignoreDiacritics |= flag == "--ignore-diacritics";
+            options.anyWord |= flag == "--any";
+            options.afterElision |= flag == "--after-elision";
+        }
+        SCOPED_TRACE("\"" + trap.phrase + "\"" + (trap.substring ? " --substring" : "") + flags + " in " + trap.units);
         const Selection::Unit unit = trap.units == "words" ? kWords : kCharacters;
-        const std::vector<PhraseHit> hits = orvhost::FindPhrase(
-            *document, trap.phrase, unit, trap.substring ? WordMatch::kSubstring : WordMatch::kWhole);
+        const std::vector<PhraseHit> hits =
+            trap.flags.empty() ? orvhost::FindPhrase(*document, trap.phrase, unit, options.words)
+                               : orvhost::FindPhrase(*document, trap.phrase, unit, options);
         std::vector<std::string> found;
         for (const PhraseHit& hit : hits) {
             found.push_back(std::to_string(hit.page) + ": " + HitText(*document, hit, unit));
@@ -177,6 +188,192 @@ TEST(FindPhrase, AgreesWithRegularExpressionsOverTheGeneratedText) {
             EXPECT_EQ(found, expected);
             EXPECT_GE(total, 5u) << "too few occurrences for the comparison to tell anything";
         }
+    }
+}
+
+// The texts of a search's hits, as the document model selects them.
+std::vector<std::string> HitTexts(const orvhost::DocumentSource& document, const std::vector<PhraseHit>& hits,
+                                  Selection::Unit unit) {
+    std::vector<std::string> texts;
+    for (const PhraseHit& hit : hits) texts.push_back(std::to_string(hit.page) + ": " + HitText(document, hit, unit));
+    return texts;
+}
+
+// Each option alone and some together, against the rules without options,
+// on one page of the words the options are for.
+TEST(FindPhrase, MatchesWithAFindBarsOptions) {
+    const std::unique_ptr<orvhost::DocumentSource> document = orvhost::LayOutSynthetic(
+        {.pages = {"User user USER th\u00e8se these THESE caf\u00e9 cafe\u0301 l\u2019option d'arte "
+                   "aujourd\u2019hui option qu\u2019il",
+                   "MIME type mimetype"}});
+    struct Options {
+        WordMatch words = WordMatch::kWhole;
+        bool matchCase = false;
+        bool ignoreDiacritics = false;
+        bool anyWord = false;
+        bool afterElision = false;
+    };
+    const struct {
+        const char* phrase;
+        Options options;
+        Selection::Unit unit;
+        std::vector<std::string> hits;
+    } cases[] = {
+        {"user", {}, kWords, {"0: User", "0: user", "0: USER"}},
+        {"user", {.matchCase = true}, kWords, {"0: user"}},
+        {"USER", {.matchCase = true}, kCharacters, {"0: USER"}},
+        {"these", {}, kWords, {"0: these", "0: THESE"}},
+        {"these", {.ignoreDiacritics = true}, kWords, {"0: th\u00e8se", "0: these", "0: THESE"}},
+        {"th\u00e8se", {.ignoreDiacritics = true}, kWords, {"0: th\u00e8se", "0: these", "0: THESE"}},
+        {"these", {.matchCase = true, .ignoreDiacritics = true}, kWords, {"0: th\u00e8se", "0: these"}},
+        // The mark of a decomposed é is inside the hit, as its letter's.
+        {"cafe", {.ignoreDiacritics = true}, kCharacters, {"0: caf\u00e9", "0: cafe\u0301"}},
+        {"cafe", {}, kCharacters, {}},
+        {"option", {}, kWords, {"0: option"}},
+        {"option", {.afterElision = true}, kWords, {"0: l\u2019option", "0: option"}},
+        {"option", {.afterElision = true}, kCharacters, {"0: option", "0: option"}},
+        {"l'option", {.afterElision = true}, kCharacters, {"0: l\u2019option"}},
+        {"arte", {.afterElision = true}, kWords, {"0: d'arte"}},
+        {"il", {.afterElision = true}, kWords, {"0: qu\u2019il"}},
+        {"hui", {.afterElision = true}, kWords, {}},  // "aujourd" is no elided word
+        {"user option", {.anyWord = true}, kWords, {"0: User", "0: user", "0: USER", "0: option"}},
+        {"type mime type", {.anyWord = true}, kWords, {"1: MIME", "1: type"}},
+        {"mime type", {.words = WordMatch::kSubstring, .anyWord = true}, kWords,
+         {"1: MIME", "1: type", "1: mimetype"}},
+        {"mime type", {.words = WordMatch::kSubstring, .anyWord = true}, kCharacters,
+         {"1: MIME", "1: type", "1: mime", "1: type"}},
+        // Overlapping occurrences: the earlier, then the longer, is the hit.
+        {"type mimetype", {.words = WordMatch::kSubstring, .anyWord = true}, kCharacters,
+         {"1: type", "1: mimetype"}},
+        {"etype mime", {.words = WordMatch::kSubstring, .anyWord = true}, kCharacters,
+         {"1: MIME", "1: mime"}},
+        {"user option", {.matchCase = true, .anyWord = true, .afterElision = true}, kWords,
+         {"0: user", "0: l\u2019option", "0: option"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.phrase) + (c.unit == kWords ? " in words" : " in characters"));
+        orvhost::MatchOptions options;
+        options.words = c.options.words;
+        options.matchCase = c.options.matchCase;
+        options.ignoreDiacritics = c.options.ignoreDiacritics;
+        options.anyWord = c.options.anyWord;
+        options.afterElision = c.options.afterElision;
+        EXPECT_EQ(HitTexts(*document, orvhost::FindPhrase(*document, c.phrase, c.unit, options), c.unit), c.hits);
+    }
+    // Marks alone are no word once they are dropped.
+    orvhost::MatchOptions ignoring;
+    ignoring.ignoreDiacritics = true;
+    EXPECT_EQ(orvhost::PhraseProblem("\u0301\u0300", ignoring), "the phrase has no words");
+    EXPECT_EQ(orvhost::PhraseProblem("\u0301\u0300"), "");
+}
+
+// A document that counts the times each page is read.
+class CountingSource final : public orvhost::DocumentSource {
+public:
+    explicit CountingSource(const orvhost::DocumentSource& document)
+        : document_(document), reads_(static_cast<std::size_t>(document.pageCount())) {}
+    std::int32_t pageCount() const override { return document_.pageCount(); }
+    const orvhost::PageLayout& page(std::int32_t number) const override {
+        ++reads_[static_cast<std::size_t>(number)];
+        return document_.page(number);
+    }
+    const std::vector<int>& reads() const { return reads_; }
+
+private:
+    const orvhost::DocumentSource& document_;
+    mutable std::vector<int> reads_;
+};
+
+TEST(FindPhrase, SeveralPhrasesReadEachPageOnceAndFindWhatEachFindsAlone) {
+    const std::string pdf = pdf_test::WriteTrapsPdf();
+    std::string error;
+    const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
+    ASSERT_NE(document, nullptr) << error;
+    const std::vector<std::string> phrases = {"MIME type", "coefficients", " ", "the", "s p a c e d", "MIME type"};
+    for (Selection::Unit unit : {kWords, kCharacters}) {
+        SCOPED_TRACE(unit == kWords ? "in words" : "in characters");
+        const CountingSource counting(*document);
+        const std::vector<orvhost::PhraseFindings> findings = orvhost::FindPhrases(counting, phrases, unit);
+        EXPECT_EQ(counting.reads(), std::vector<int>(static_cast<std::size_t>(document->pageCount()), 1));
+        ASSERT_EQ(findings.size(), phrases.size());
+        for (std::size_t k = 0; k < phrases.size(); ++k) {
+            SCOPED_TRACE(phrases[k]);
+            const std::vector<PhraseHit> alone = orvhost::FindPhrase(*document, phrases[k], unit);
+            EXPECT_EQ(HitTexts(*document, findings[k].hits, unit), HitTexts(*document, alone, unit));
+            EXPECT_EQ(findings[k].hits.empty(), phrases[k] == " ");
+            EXPECT_TRUE(findings[k].words.empty()) << "forms counted unasked";
+        }
+    }
+    // Nothing to find reads nothing.
+    const CountingSource counting(*document);
+    EXPECT_TRUE(orvhost::FindPhrases(counting, {"", " "}, kWords)[1].hits.empty());
+    EXPECT_EQ(counting.reads(), std::vector<int>(static_cast<std::size_t>(document->pageCount()), 0));
+}
+
+// The other forms a word stands in where the page's words split it or elide
+// it: the counts a user is told when a visible word is not found as typed.
+TEST(FindPhrase, CountsTheFormsAWordStandsInThatItDoesNotMatch) {
+    const std::unique_ptr<orvhost::DocumentSource> document = orvhost::LayOutSynthetic(
+        {.pages = {"L A TEX and LaTeX, (L A TEX). APT . apt in to into",
+                   "the memoir \u2019s class, memoir\u2019s l\u2019option option d\u2019option"}});
+    const struct {
+        const char* word;
+        bool afterElision;
+        std::size_t asOneWord;
+        std::size_t asPageWords;
+        const char* pageWords;
+        std::int32_t pageWordsPage;
+        std::size_t afterElisionCount;
+        const char* elided;
+        std::int32_t elidedPage;
+    } cases[] = {
+        {"LaTeX", false, 1, 2, "L A TEX", 0, 0, "", -1},
+        {"latex", true, 1, 2, "L A TEX", 0, 0, "", -1},
+        {"memoir's", false, 1, 1, "memoir \u2019s", 1, 0, "", -1},
+        {"apt", false, 2, 0, "", -1, 0, "", -1},  // "." brings no letters
+        {"into", false, 1, 1, "in to", 0, 0, "", -1},
+        {"option", false, 1, 0, "", -1, 2, "l\u2019option", 1},
+        {"option", true, 3, 0, "", -1, 0, "", -1},
+        {"absent", false, 0, 0, "", -1, 0, "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + (c.afterElision ? " after elision" : ""));
+        orvhost::MatchOptions options;
+        options.afterElision = c.afterElision;
+        const std::vector<orvhost::PhraseFindings> findings =
+            orvhost::FindPhrases(*document, {std::string(c.word) + " \u00A0"}, kWords, options, true);
+        ASSERT_EQ(findings.front().words.size(), 1u);
+        const orvhost::WordForms& forms = findings.front().words.front();
+        EXPECT_EQ(forms.word, c.word);
+        EXPECT_EQ(forms.asOneWord, c.asOneWord);
+        EXPECT_EQ(forms.asPageWords, c.asPageWords);
+        EXPECT_EQ(forms.pageWords, c.pageWords);
+        EXPECT_EQ(forms.pageWordsPage, c.pageWordsPage);
+        EXPECT_EQ(forms.afterElision, c.afterElisionCount);
+        EXPECT_EQ(forms.elided, c.elided);
+        EXPECT_EQ(forms.elidedPage, c.elidedPage);
+    }
+    // One count for each word of a phrase, in its order.
+    const std::vector<orvhost::PhraseFindings> phrase =
+        orvhost::FindPhrases(*document, {"LaTeX class"}, kWords, {}, true);
+    ASSERT_EQ(phrase.front().words.size(), 2u);
+    EXPECT_EQ(phrase.front().words[0].asPageWords, 2u);
+    EXPECT_EQ(phrase.front().words[1].word, "class");
+    EXPECT_EQ(phrase.front().words[1].asOneWord, 1u);
+}
+
+// The halves of a word hyphenated at a line's end are no run of page words:
+// the joined word is matched already.
+TEST(FindPhrase, AJoinedWordIsNotCountedAsAnotherForm) {
+    const std::string pdf = pdf_test::WriteTrapsPdf();
+    std::string error;
+    const std::unique_ptr<orvhost::PdfDocument> document = orvhost::PdfDocument::Open(pdf, &error);
+    ASSERT_NE(document, nullptr) << error;
+    for (const char* word : {"well-known", "coefficients", "gnuplot"}) {
+        SCOPED_TRACE(word);
+        const orvhost::WordForms forms = orvhost::FindPhrases(*document, {word}, kWords, {}, true).front().words.front();
+        EXPECT_EQ(forms.asOneWord, 1u);
+        EXPECT_EQ(forms.asPageWords, 0u);
     }
 }
 

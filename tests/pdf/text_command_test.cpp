@@ -79,12 +79,35 @@ TEST(TextCommand, CountsCharactersAsCodeUnitsAcrossTheWords) {
 
 TEST(TextCommand, RefusesAPageTheDocumentLacks) {
     const std::string pdf = pdf_test::WriteTextPdf("two.pdf", {"one", "two"});
-    for (const char* page : {"2", "-1"}) {
-        const pdf_test::Run run = RunView({"text", pdf, "--page", page});
+    const std::string range = ": the document has 2 pages (0 to 1)\n";
+    const std::string notDecimal = ": not a decimal number (pages are counted from 0)\n";
+    const struct {
+        const char* page;
+        std::string err;
+    } cases[] = {
+        {"2", "lumiver-view: --page 2" + range},
+        {"-1", "lumiver-view: --page -1" + range},
+        {"99999999999", "lumiver-view: --page 99999999999" + range},
+        {"4294967296", "lumiver-view: --page 4294967296" + range},  // 2^32, which wraps to 0
+        {"", "lumiver-view: --page \"\"" + notDecimal},
+        {"0x1", "lumiver-view: --page 0x1" + notDecimal},
+        {"1e0", "lumiver-view: --page 1e0" + notDecimal},
+        {"+1", "lumiver-view: --page +1" + notDecimal},
+        {" 1", "lumiver-view: --page  1" + notDecimal},
+        {"1.0", "lumiver-view: --page 1.0" + notDecimal},
+        {"-", "lumiver-view: --page -" + notDecimal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("--page \"") + c.page + "\"");
+        const pdf_test::Run run = RunView({"text", pdf, "--page", c.page});
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, std::string("lumiver-view: --page ") + page + ": the document has 2 pages (0 to 1)\n");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+    // Leading zeros are still the decimal number.
+    const json second = TextJson({pdf, "--page", "01"});
+    EXPECT_EQ(second["page"], 1);
+    EXPECT_EQ(second["words"][0]["text"], "two");
     const pdf_test::Run missing = RunView({"text", pdf_test::TestFolder() + "/none.pdf"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "lumiver-view: " + pdf_test::TestFolder() + "/none.pdf: no such file\n");

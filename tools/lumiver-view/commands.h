@@ -13,12 +13,19 @@ namespace lumiver_view {
 
 struct FindOptions {
     std::string document;
-    std::string phrase;
+    std::string phrase;                // the phrase given as an argument, if any
+    bool phraseGiven = false;          // (an empty one included)
+    std::vector<std::string> phrases;  // and those given with --phrase, in order
     std::string units = "characters";  // or "words"
     bool substring = false;            // phrase words may be parts of page words at the phrase's ends
-    std::string color;                 // six hexadecimal digits, or empty for the viewer's default
-    std::string mode;                  // "active" or empty
-    std::string key;                   // "xml" or "orvakiv": print the open parameter; empty: the file
+    bool matchCase = false;
+    bool ignoreDiacritics = false;
+    bool anyWord = false;       // each word of a phrase on its own
+    bool afterElision = false;  // "option" finds "l'option"
+    std::string color;          // six hexadecimal digits, or empty for the viewer's default
+    std::string mode = "active";  // scroll to the first hits, or "passive"
+    std::string key;              // "xml" or "orvakiv": print the open parameter; empty: the file
+    bool json = false;            // the counts and the file as one JSON object
 };
 int Find(const FindOptions& options);
 
@@ -46,7 +53,7 @@ int Open(const OpenOptions& options);
 
 struct TextOptions {
     std::string document;
-    std::int32_t page = 0;
+    std::string page = "0";       // as given: a decimal number, checked against the document's pages
     std::string units = "words";  // or "characters"
     bool json = false;
 };

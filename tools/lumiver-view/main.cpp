@@ -463,41 +463,69 @@ int main(int argc, char** argv) {
 #if defined(LUMIVER_VIEW_PDF)
     FindOptions find;
     CLI::App* findCommand = command(
-        "find", "Print a highlight file of every occurrence of a phrase in a PDF document, counted "
-                "as the viewer counts; the number of occurrences and of pages on standard error.");
+        "find", "Print a highlight file of every occurrence of a phrase, or of several, in a PDF document, "
+                "counted as the viewer counts; the number of occurrences and of pages on standard error.");
     findCommand->add_option("document", find.document, "the PDF document")->required();
     findCommand->add_option("phrase", find.phrase,
                             "the words to find; a phrase that begins with - goes after --, as in: "
                             "find paper.pdf --units words -- \"-v option\"")
-        ->required();
+        ->each([&find](const std::string&) { find.phraseGiven = true; });
+    findCommand->add_option("--phrase", find.phrases,
+                            "another phrase to find, with its own occurrences in the same file (repeat for more; "
+                            "the document is read once for all)");
     findCommand->add_option("--units", find.units, "count hits in characters or in words")
         ->check(OneOf({"characters", "words"}))
         ->capture_default_str();
     findCommand->add_flag("--substring", find.substring,
                           "let the first phrase word end a page word, the last begin one, and a phrase of "
                           "one word lie inside one");
+    findCommand->add_flag("--match-case", find.matchCase, "compare letters in their case (\"User\" is not \"user\")");
+    findCommand->add_flag("--ignore-diacritics", find.ignoreDiacritics,
+                          "compare letters without their accents and other marks (\"these\" finds \"th\u00e8se\")");
+    findCommand->add_flag("--any", find.anyWord, "find each word of a phrase on its own, every occurrence a hit");
+    findCommand->add_flag("--after-elision", find.afterElision,
+                          "let a word match the part of a page word after an elided article or pronoun "
+                          "(\"option\" finds \"l\u2019option\", \"arte\" \"dell\u2019arte\")");
     findCommand->add_option("--color", find.color, "the hits' color, six hexadecimal digits (RRGGBB)");
-    findCommand->add_option("--mode", find.mode, "active: scroll to the first hits")
-        ->check(OneOf({"active"}));
+    findCommand->add_option("--mode", find.mode,
+                            "active: the viewer scrolls to the first hits (mode=active); passive: it does not "
+                            "(no mode in the file)")
+        ->check(OneOf({"active", "passive"}))
+        ->capture_default_str();
     findCommand->add_option("--key", find.key,
                             "print the open parameter for this key (KEY=file on one line) instead of the file")
         ->check(OneOf({"xml", "orvakiv"}));
+    findCommand->add_flag("--json", find.json,
+                          "print one JSON object instead: the occurrences in total, by page and by phrase, "
+                          "and the file (or the open parameter) as a string");
     findCommand->footer(
         "How the phrase is matched:\n"
         "  - The phrase is split into words at any white space, no-break and thin spaces included.\n"
-        "  - Both sides are compared in Unicode NFKC with case folding, typographic apostrophes and\n"
-        "    quotation marks read as ' and \": \"User's\" finds \"user\u2019s\", a decomposed \u00e9 a\n"
-        "    precomposed one.\n"
+        "  - Both sides are compared in Unicode NFKC with case folding (none with --match-case),\n"
+        "    typographic apostrophes and quotation marks read as ' and \": \"User's\" finds\n"
+        "    \"user\u2019s\", a decomposed \u00e9 a precomposed one; --ignore-diacritics drops the marks\n"
+        "    of both sides (\"cafe\" finds \"caf\u00e9\").\n"
         "  - Each phrase word must be a whole word of the page (unless --substring). Quotes,\n"
         "    brackets, full stops, commas, colons, semicolons, question and exclamation marks and\n"
         "    dashes at a word's ends do not count, on the page or in the phrase.\n"
         "  - A match never crosses the gap between two words of the page where the phrase has no\n"
         "    white space: \"into\" does not find \"in to\".\n"
-        "  - A word ending in a hyphen at the end of a line also matches joined with the next\n"
-        "    line's first word, without the hyphen and with it (\"co-\" / \"efficients\").\n"
+        "  - A word ending in a hyphen at the end of a line and the next line's first word are\n"
+        "    one word, joined without the hyphen or with it (\"co-\" / \"efficients\" is\n"
+        "    \"coefficients\" and \"co-efficients\"); neither half is found alone.\n"
         "  - Letter-spaced text is not joined: each letter the page has as a word is a word.\n"
-        "  - A hit in words covers whole page words; a hit in characters only the matched letters.\n"
-        "An empty phrase is refused.\n\n" + std::string(ExitStatusHelp()));
+        "  - --after-elision: a page word of one to six letters, an apostrophe and a word also\n"
+        "    matches as that word (\"l\u2019option\" as \"option\").\n"
+        "  - --any: each word of the phrase is found on its own; of two occurrences that overlap,\n"
+        "    the one that begins first (or the longer) is the hit.\n"
+        "  - A hit in words covers whole page words; a hit in characters only the matched letters\n"
+        "    and what lies between them (the hyphen of a joined word too).\n"
+        "  - Occurrences do not overlap; with several phrases each has its own, in one file in page\n"
+        "    and reading order (a hit two phrases found is written once).\n"
+        "An empty phrase is refused. Finding nothing is status 0 with a file without hits; standard\n"
+        "error then says what the pages have instead of a word where they have it in other forms\n"
+        "(\"LaTeX: 0 as one word; 14 as the page words L A TEX\"), and does so too when such forms\n"
+        "outnumber what was found.\n\n" + std::string(ExitStatusHelp()));
 
     OpenOptions open;
     open.module = LUMIVER_BUILT_MODULE;
@@ -554,7 +582,7 @@ int main(int argc, char** argv) {
         "text", "Print a page's words, or characters, with the indices the viewer counts them by and their "
                 "boxes (left, top, right, bottom in points from the page's bottom left).");
     textCommand->add_option("document", text.document, "the PDF document")->required();
-    textCommand->add_option("--page", text.page, "the page, counted from 0 as highlight files count")
+    textCommand->add_option("--page", text.page, "the page, a decimal number counted from 0 as highlight files count")
         ->capture_default_str();
     textCommand->add_option("--units", text.units, "list the page's words or its characters")
         ->check(OneOf({"words", "characters"}))

@@ -8,10 +8,15 @@
 // page points, y up from the page's bottom edge.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "commands.h"
+#include "tool_common.h"
 #include "words.h"
 #include "host/model/utf16.h"
 #include "host/pdf/pdf_document.h"
@@ -66,9 +71,39 @@ std::vector<Item> ItemsOf(const orvhost::PageLayout& page, bool characters) {
     return items;
 }
 
+// printf's formatting into a string, for the report's aligned columns.
+__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
+    char buffer[256];
+    std::va_list arguments;
+    va_start(arguments, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+// A page as the user gave it: decimal digits, perhaps after a minus sign
+// (which no page has), and nothing else; nothing when it is not one.
+std::optional<std::int64_t> DecimalPage(const std::string& text) {
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits) return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        // Past every page a document can have: counted as one more than that.
+        if (value <= std::numeric_limits<std::int32_t>::max()) value = value * 10 + (text[i] - '0');
+    }
+    return digits == 0 ? value : -value;
+}
+
 }  // namespace
 
 int Text(const TextOptions& options) {
+    const std::string named = "--page " + (options.page.empty() ? std::string("\"\"") : options.page);
+    const std::optional<std::int64_t> number = DecimalPage(options.page);
+    if (!number) {
+        ReportBadInput(named + ": not a decimal number (pages are counted from 0)");
+        return kExitBadInput;
+    }
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> pdf = orvhost::PdfDocument::Open(options.document, &error);
     if (!pdf) {
@@ -76,13 +111,13 @@ int Text(const TextOptions& options) {
         return kExitBadInput;
     }
     const std::int32_t pages = pdf->pageCount();
-    if (options.page < 0 || options.page >= pages) {
-        ReportBadInput("--page " + std::to_string(options.page) + ": the document has " +
-                       std::to_string(pages) + (pages == 1 ? " page (0)" : " pages (0 to " +
-                                                                                std::to_string(pages - 1) + ")"));
+    if (*number < 0 || *number >= pages) {
+        ReportBadInput(named + ": the document has " + std::to_string(pages) +
+                       (pages == 1 ? " page (0)" : " pages (0 to " + std::to_string(pages - 1) + ")"));
         return kExitBadInput;
     }
-    const orvhost::PageLayout& page = pdf->page(options.page);
+    const std::int32_t pageNumber = static_cast<std::int32_t>(*number);
+    const orvhost::PageLayout& page = pdf->page(pageNumber);
     const bool characters = options.units == "characters";
     const std::vector<Item> items = ItemsOf(page, characters);
     const char* plural = characters ? "characters" : "words";
@@ -97,29 +132,31 @@ int Text(const TextOptions& options) {
             list.push_back(std::move(entry));
         }
         const json out = {{"document", options.document},
-                          {"page", options.page},
+                          {"page", pageNumber},
                           {"pageCount", pages},
                           {"width", Points(page.width)},
                           {"height", Points(page.height)},
                           {"units", plural},
                           {plural, list}};
-        std::puts(out.dump(2, ' ', false, json::error_handler_t::replace).c_str());
-        return kExitDone;
+        WriteStandardOutput(out.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+        return FinishStandardOutput(kExitDone);
     }
     const std::string unit = characters ? "character" : "word";
-    std::printf("page %d of %d (0 to %d), %s by %s points: %s\n", options.page, pages, pages - 1,
-                Decimal(Points(page.width)).c_str(), Decimal(Points(page.height)).c_str(),
-                Count(items.size(), unit).c_str());
-    std::printf("boxes: left, top, right, bottom in points from the page's bottom left\n");
-    std::printf("%7s %s%8s %8s %8s %8s  text\n", "index", characters ? "   word" : "", "left", "top", "right",
-                "bottom");
+    std::string report = Format("page %d of %d (0 to %d), %s by %s points: %s\n", pageNumber, pages, pages - 1,
+                                Decimal(Points(page.width)).c_str(), Decimal(Points(page.height)).c_str(),
+                                Count(items.size(), unit).c_str());
+    report += "boxes: left, top, right, bottom in points from the page's bottom left\n";
+    report += Format("%7s %s%8s %8s %8s %8s  text\n", "index", characters ? "   word" : "", "left", "top", "right",
+                     "bottom");
     for (const Item& item : items) {
-        std::printf("%7u ", item.index);
-        if (characters) std::printf("%7u", item.word);
-        std::printf("%8.2f %8.2f %8.2f %8.2f  %s\n", Points(item.box.x0), Points(item.box.y1), Points(item.box.x1),
-                    Points(item.box.y0), item.text.c_str());
+        report += Format("%7u ", item.index);
+        if (characters) report += Format("%7u", item.word);
+        report += Format("%8.2f %8.2f %8.2f %8.2f  ", Points(item.box.x0), Points(item.box.y1), Points(item.box.x1),
+                         Points(item.box.y0)) +
+                  item.text + "\n";
     }
-    return kExitDone;
+    WriteStandardOutput(report);
+    return FinishStandardOutput(kExitDone);
 }
 
 }  // namespace lumiver_view
