@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "pdf_support.h"
 
@@ -66,6 +67,13 @@ TEST(UnwrittenOutput, EveryCommandReportsStandardOutputItCouldNotWrite) {
         {"--help"},
         {"open", "--help"},
     };
+    // A pipe whose reader is gone before anything is written, as
+    // descriptor 9 of the shell that starts the command.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_EQ(dup2(pipe[1], 9), 9);
+    close(pipe[0]);
+    close(pipe[1]);
     const struct {
         const char* name;
         const char* redirection;
@@ -73,6 +81,7 @@ TEST(UnwrittenOutput, EveryCommandReportsStandardOutputItCouldNotWrite) {
     } outputs[] = {
         {"a full disk", ">/dev/full", "No space left on device"},
         {"closed", ">&-", "Bad file descriptor"},
+        {"a pipe without a reader", ">&9", "Broken pipe"},
     };
     for (const auto& command : commands) {
         for (const auto& output : outputs) {
@@ -85,6 +94,7 @@ TEST(UnwrittenOutput, EveryCommandReportsStandardOutputItCouldNotWrite) {
             EXPECT_EQ(ended.err, std::string("lumiver-view: standard output: ") + output.why + "\n");
         }
     }
+    close(9);
 }
 
 // A picture or the HTML report that the system refuses to take whole (a

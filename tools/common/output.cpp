@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -57,6 +58,9 @@ std::FILE* CreateBeside(const std::string& path, std::string* temporary) {
 
 void GuardStandardStreams() {
 #if !defined(_WIN32)
+    // A pipe closed by its reader makes a write fail (EPIPE), reported as any
+    // other failure, instead of ending the process silently.
+    signal(SIGPIPE, SIG_IGN);
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // Read-only: writing to it fails with EBADF, as writing to the

@@ -16,7 +16,9 @@ namespace lumiver_tools {
 // Called first in main: a standard stream the tool was started without
 // (closed by the caller) is held by a descriptor that refuses writing, so
 // that no file the tool opens takes its place, and writing to a closed
-// standard output fails as it should instead of landing in that file.
+// standard output fails as it should instead of landing in that file. A
+// write into a pipe whose reader is gone fails too ("Broken pipe") instead
+// of ending the process by its signal.
 void GuardStandardStreams();
 
 // Writes `text` to standard output; false (and the failure remembered for
