@@ -32,7 +32,8 @@ TEST(FaultyModule, OpenSaysHowAndWhereTheModuleEndedTheRun) {
             if (json) arguments.push_back("--json");
             const pdf_test::Run run = pdf_test::RunView(arguments);
             EXPECT_EQ(run.status, 1);
-            EXPECT_TRUE(std::regex_match(run.err, std::regex(c.message))) << run.err;
+            // Last, after what a sanitizer said of the crash in a sanitized build.
+            EXPECT_TRUE(std::regex_search(run.err, std::regex("(^|\n)" + c.message + "$"))) << run.err;
             EXPECT_EQ(run.out, "");
         }
     }
