@@ -562,7 +562,9 @@ int main(int argc, char** argv) {
         "                                   the handler selected none\n"
         "  text                             the hit as the document model selects it in that unit; null when\n"
         "                                   the unit is not known or the hit's page is not in the document\n"
-        "                                   (then \"pageMissing\": true)\n\n" +
+        "                                   (then \"pageMissing\": true)\n"
+        "  nothingShownBecause              why the viewer showed nothing: how the reading of the file ended,\n"
+        "                                   as explain names it; null when shown\n\n" +
         std::string(ExitStatusHelp()));
     openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
