@@ -506,6 +506,20 @@ TEST(OpenCommand, ItsThreeFormsTellTheSamePressesAndWhyNothingWasShown) {
         EXPECT_NE(page.find("<strong>No highlights shown</strong>: " + HtmlEscaped(reason) + "</p>"), std::string::npos);
         EXPECT_NE(page.find("next (disabled, not pressed)"), std::string::npos);
     }
+    // A file the reader's trace may not be able to account for (a quoted
+    // value): the run still ends well, its text and JSON with one reason.
+    const std::string quoted =
+        pdf_test::WriteFile("quoted.xml", "<XML>\n<Body color='#00FF00'>\n<highlights>\n</highlights>\n");
+    const pdf_test::Run quotedText = RunView({"open", pdf, quoted});
+    ASSERT_EQ(quotedText.status, 0) << quotedText.err;
+    const json quotedJson = OpenJson({pdf, quoted});
+    ASSERT_TRUE(quotedJson["nothingShownBecause"].is_string());
+    EXPECT_NE(quotedJson["nothingShownBecause"], "");
+    EXPECT_NE(quotedText.out.find("\nhighlights: none set (open parameter \"xml\"): " +
+                                  quotedJson["nothingShownBecause"].get<std::string>() + "\n"),
+              std::string::npos)
+        << quotedText.out;
+
     // Shown, there is no reason in any form.
     const std::string shown = pdf_test::WriteFile("shown.xml", "<XML> <Body> <highlights> <loc pg=0 pos=1 len=1 /> "
                                                                "</highlights> </Body> </XML>");

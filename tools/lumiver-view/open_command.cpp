@@ -16,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "commands.h"
 #include "host/host.h"
@@ -264,8 +265,17 @@ int Open(const OpenOptions& options) {
     TellStep("while the reading of the highlight file was traced");
     std::optional<Explanation> explained;
     if (!report.read && !highlights) highlights = ReadHighlightFile(options.highlights, "");
-    if (highlights && (!report.read || !options.html.empty())) {
+    if (highlights && !options.html.empty()) {
         explained = ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes");
+    } else if (highlights && !report.read) {
+        // Only the reason hangs on it here: a trace that cannot be made
+        // leaves the plainer reason, not a failed run.
+        try {
+            explained =
+                ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes");
+        } catch (const std::exception&) {
+            explained.reset();
+        }
     }
     if (!report.read) report.nothingShownBecause = WhyNothingShown(report, options.answer, explained);
     if (options.html.empty()) highlights.reset();
