@@ -5,8 +5,11 @@
 #include <poppler-page-renderer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace orvhost {
 namespace {
@@ -22,6 +25,12 @@ std::uint8_t Component(Fixed value) {
 // side, and poppler refuses a bitmap of more than INT_MAX bytes (4 a pixel).
 constexpr double kWidestSide = 32767;
 constexpr double kMostPixels = INT_MAX / 4.0;
+
+// cairo's PNG writer hands the file over in pieces; they are kept in order.
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
 
 }  // namespace
 
@@ -47,9 +56,8 @@ void PaintColorOf(const ViewerColor& color, std::uint8_t* red, std::uint8_t* gre
     *blue = Component(color.values[2]);
 }
 
-bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
-                      const std::vector<PaintedSelection>& selections, const std::string& path,
-                      std::string* error) {
+bool PagePicturePng(const PdfDocument& document, std::int32_t number, double dpi,
+                    const std::vector<PaintedSelection>& selections, std::string* png, std::string* error) {
     if (!PictureFits(document, number, dpi)) {
         *error = "page " + std::to_string(number) + " is too large for a picture at this resolution";
         return false;
@@ -87,10 +95,26 @@ bool WritePagePicture(const PdfDocument& document, std::int32_t number, double d
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    png->clear();
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, &AppendPng, png);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        *error = std::string("cannot write ") + path + ": " + cairo_status_to_string(status);
+        *error = std::string("the picture cannot be encoded: ") + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
+                      const std::vector<PaintedSelection>& selections, const std::string& path,
+                      std::string* error) {
+    std::string png;
+    if (!PagePicturePng(document, number, dpi, selections, &png, error)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (file != nullptr) written = std::fclose(file) == 0 && written;
+    if (!written) {
+        *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -34,9 +34,14 @@ bool PictureFits(const PdfDocument& document, std::int32_t number, double dpi);
 int LargestFittingDpi(const PdfDocument& document, std::int32_t number, double dpi);
 
 // Renders page `number` at `dpi` dots per inch with the selections painted
-// over it and writes it to `path` as a PNG file; false with the reason in
-// `error` when it cannot (a page that does not fit at `dpi` included: nothing
-// is written then).
+// over it, as the bytes of a PNG file in `png`; false with the reason in
+// `error` when it cannot (a page that does not fit at `dpi` included).
+bool PagePicturePng(const PdfDocument& document, std::int32_t number, double dpi,
+                    const std::vector<PaintedSelection>& selections, std::string* png, std::string* error);
+
+// The same picture written to `path` as a PNG file; false with the reason in
+// `error` when it cannot be made or written whole (nothing is written when
+// it cannot be made).
 bool WritePagePicture(const PdfDocument& document, std::int32_t number, double dpi,
                       const std::vector<PaintedSelection>& selections, const std::string& path,
                       std::string* error);

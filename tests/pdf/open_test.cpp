@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "find_traps.h"
@@ -429,3 +430,103 @@ TEST(OpenCommand, RefusesWhatItCannotUseAndSurvivesAnyHighlightFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string HtmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The reason `explain` gives on its last line, "end: nothing shown (FATE): DETAIL".
+std::string ExplainedEnd(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"explain"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const pdf_test::Run run = RunView(all);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::smatch end;
+    const std::regex line("\nend: nothing shown \\(([^)]+)\\): ([^\n]*)\n$");
+    if (!std::regex_search(run.out, end, line)) {
+        ADD_FAILURE() << "explain did not say why nothing was shown:\n" << run.out;
+        return "";
+    }
+    return end[1].str() + ": " + end[2].str();
+}
+
+}  // namespace
+
+// The text, the JSON and the HTML report tell the same things: a press on
+// a disabled button, and why nothing was shown, in the words `explain` ends
+// its account with.
+TEST(OpenCommand, ItsThreeFormsTellTheSamePressesAndWhyNothingWasShown) {
+    const std::string pdf = pdf_test::WriteTextPdf("three.pdf", kPages);
+    const struct {
+        const char* name;
+        std::string file;
+        std::string answer;
+        std::string fate;  // how the reason begins
+    } cases[] = {
+        {"no hits", "<XML> <Body> <highlights> </highlights> </Body> </XML>", "yes", "no-hits: "},
+        {"no header", "<Body> <highlights> <loc pg=0 pos=1 len=1 /> </highlights> </Body>", "yes", "no-header: "},
+        {"a word finder the viewer cannot make, and the answer no",
+         "<XML> <Body version=7> <highlights> <loc pg=0 pos=1 len=1 /> </highlights> </Body>", "no",
+         "version-asked: "},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string file = pdf_test::WriteFile("hits" + std::to_string(i) + ".xml", c.file);
+        const std::string reason = ExplainedEnd({pdf, file, "--answer", c.answer});
+        EXPECT_EQ(reason.rfind(c.fate, 0), 0u) << reason;
+        const std::vector<std::string> arguments = {pdf, file, "--answer", c.answer, "--press", "next"};
+
+        std::vector<std::string> textArguments = {"open"};
+        textArguments.insert(textArguments.end(), arguments.begin(), arguments.end());
+        const pdf_test::Run text = RunView(textArguments);
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_NE(text.out.find("\nhighlights: none set (open parameter \"xml\"): " + reason + "\n"), std::string::npos)
+            << text.out;
+        EXPECT_NE(text.out.find("\ncould not press (disabled) next: "), std::string::npos) << text.out;
+
+        const json report = OpenJson(arguments);
+        EXPECT_EQ(report["nothingShownBecause"], reason);
+        EXPECT_EQ(report["presses"][0]["pressed"], false);
+
+        const std::string folder = pdf_test::TestFolder() + "/html" + std::to_string(i);
+        std::vector<std::string> htmlArguments = textArguments;
+        htmlArguments.insert(htmlArguments.end(), {"--html", folder, "--dpi", "20"});
+        const pdf_test::Run html = RunView(htmlArguments);
+        ASSERT_EQ(html.status, 0) << html.err;
+        const std::string page = pdf_test::ReadFile(folder + "/report.html");
+        EXPECT_NE(page.find("<strong>No highlights shown</strong>: " + HtmlEscaped(reason) + "</p>"), std::string::npos);
+        EXPECT_NE(page.find("next (disabled, not pressed)"), std::string::npos);
+    }
+    // A file the reader's trace may not be able to account for (a quoted
+    // value): the run still ends well, its text and JSON with one reason.
+    const std::string quoted =
+        pdf_test::WriteFile("quoted.xml", "<XML>\n<Body color='#00FF00'>\n<highlights>\n</highlights>\n");
+    const pdf_test::Run quotedText = RunView({"open", pdf, quoted});
+    ASSERT_EQ(quotedText.status, 0) << quotedText.err;
+    const json quotedJson = OpenJson({pdf, quoted});
+    ASSERT_TRUE(quotedJson["nothingShownBecause"].is_string());
+    EXPECT_NE(quotedJson["nothingShownBecause"], "");
+    EXPECT_NE(quotedText.out.find("\nhighlights: none set (open parameter \"xml\"): " +
+                                  quotedJson["nothingShownBecause"].get<std::string>() + "\n"),
+              std::string::npos)
+        << quotedText.out;
+
+    // Shown, there is no reason in any form.
+    const std::string shown = pdf_test::WriteFile("shown.xml", "<XML> <Body> <highlights> <loc pg=0 pos=1 len=1 /> "
+                                                               "</highlights> </Body> </XML>");
+    EXPECT_EQ(OpenJson({pdf, shown})["nothingShownBecause"], nullptr);
+}

@@ -17,7 +17,8 @@ std::string ExitStatusHelp() {
     return std::string("Exit status:\n"
                        "  0  done\n"
                        "  1  a check or --strict found a fault\n"
-                       "  2  unusable input or usage (missing or unreadable file, not a module, bad option)\n"
+                       "  2  unusable input or usage (missing or unreadable file, not a module, bad option),\n"
+                       "     or output that could not be written\n"
                        "Messages: one line on standard error, \"") +
            gProgramName + ": WHAT: WHY\".";
 }

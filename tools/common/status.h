@@ -3,9 +3,11 @@
 //
 //   0  done (also when a highlight file sets no highlights: the report says so)
 //   1  a check, or --strict, found a fault: the module did not get through
-//      its load, the validator failed a check
+//      its load (or crashed, ended the process or hung in it), the validator
+//      failed a check
 //   2  unusable input or usage: a missing or unreadable file, a path that is
-//      not a plug-in module, a bad option or argument
+//      not a plug-in module, a bad option or argument; output that could not
+//      be written (output.h)
 //
 // Nothing else: a command that cannot go on reports one line on standard
 // error, "TOOL: WHAT: WHY", and ends with 1 or 2.

@@ -609,8 +609,8 @@ public:
         if (skipped_ != 0) line += ", " + std::to_string(skipped_) + " skipped";
         if (notRun_ != 0) line += ", " + std::to_string(notRun_) + " not run";
         progress_.above([&] {
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
+            WriteStandardOutput(line + "\n");
+            FlushStandardOutput();
         });
     }
 
@@ -619,8 +619,10 @@ public:
 private:
     void print(const std::string& check, const char* result, const std::string& detail) {
         progress_.above([&] {
-            std::printf("%-30s %-8s %s\n", check.c_str(), result, detail.c_str());
-            std::fflush(stdout);
+            char row[160];
+            std::snprintf(row, sizeof row, "%-30s %-8s ", check.c_str(), result);
+            WriteStandardOutput(row + detail + "\n");
+            FlushStandardOutput();
         });
     }
 

@@ -33,6 +33,9 @@ int Find(const FindOptions& options);
 inline constexpr double kLeastDpi = 10;
 inline constexpr double kMostDpi = 600;
 
+// How long `open` may take unless the command line says otherwise.
+inline constexpr unsigned kOpenTimeoutSeconds = 600;
+
 struct OpenOptions {
     std::string document;
     std::string highlights;  // a file, or "-" for standard input
@@ -48,8 +51,15 @@ struct OpenOptions {
     std::string pictures;  // a folder for PNG pictures, or empty for none
     double dpi = 100;
     std::string html;  // a folder for the HTML report and its pictures, or empty for none
+    unsigned timeout = kOpenTimeoutSeconds;  // for the whole run, in its child process
 };
 int Open(const OpenOptions& options);
+// `open` as the command line runs it: Open in a child of this program
+// started with `arguments` (the command line without the program), with the
+// time limit, so that a module that crashes, ends the process or hangs is
+// "lumiver-view: open: crashed (signal 11) in the initialization phase" and
+// status 1.
+int OpenInChild(const OpenOptions& options, const std::vector<std::string>& arguments);
 
 struct TextOptions {
     std::string document;

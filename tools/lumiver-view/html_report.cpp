@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "common/output.h"
 
 namespace lumiver_view {
 namespace {
@@ -207,15 +208,8 @@ bool WriteHtmlReport(const OpenReport& report, const std::string& folder, std::s
     if (hitCount == 0) page << "<p>No hits.</p>\n";
     page << "<script>" << kScript << "</script>\n</body>\n</html>\n";
 
-    const std::string path = (std::filesystem::path(folder) / kHtmlReportName).string();
-    std::ofstream out(path, std::ios::binary);
-    out << page.str();
-    out.close();
-    if (!out) {
-        *error = path + ": cannot be written";
-        return false;
-    }
-    return true;
+    // Put in place only once written whole.
+    return lumiver_tools::WriteWholeFile((std::filesystem::path(folder) / kHtmlReportName).string(), page.str(), error);
 }
 
 }  // namespace lumiver_view

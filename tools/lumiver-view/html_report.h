@@ -14,7 +14,8 @@ namespace lumiver_view {
 inline constexpr char kHtmlReportName[] = "report.html";
 
 // Writes the page into `folder`, where the steps' pictures already are;
-// false with the reason in `error` when it cannot be written.
+// false with "PATH: WHY" in `error` when it cannot be written whole (and no
+// report.html is left there by this run).
 bool WriteHtmlReport(const OpenReport& report, const std::string& folder, std::string* error);
 
 }  // namespace lumiver_view

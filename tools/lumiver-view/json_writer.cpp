@@ -116,9 +116,15 @@ void JsonWriter::value(const nlohmann::ordered_json& whole) {
     write(placed);
 }
 
-void JsonWriter::finish() {
+void JsonWriter::handOn() {
+    if (!failed_ && !buffer_.empty()) failed_ = !sink_(buffer_);
+    buffer_.clear();
+}
+
+bool JsonWriter::finish() {
     write("\n");
-    std::fflush(out_);
+    handOn();
+    return !failed_;
 }
 
 }  // namespace lumiver_view

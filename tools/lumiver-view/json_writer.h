@@ -2,11 +2,11 @@
 // whole document (two spaces a level, "[]" and "{}" for empty ones, UTF-8
 // kept, bytes that are not UTF-8 replaced), so that a report streamed this
 // way is byte for byte the one a document built in memory would print,
-// without the document.
+// without the document. What it writes goes out through a sink in pieces
+// of about 64 KiB, the last at finish().
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +18,10 @@ namespace lumiver_view {
 
 class JsonWriter {
 public:
-    explicit JsonWriter(std::FILE* out) : out_(out) {}
+    // Takes the text's next piece; false when it could not be written, after
+    // which nothing more is handed to it.
+    using Sink = bool (*)(std::string_view piece);
+    explicit JsonWriter(Sink sink) : sink_(sink) {}
 
     // Containers: as the value of the key just written, as an element of
     // the array around, or as the whole text.
@@ -60,8 +63,9 @@ public:
         null();
     }
 
-    // The line break after the whole text.
-    void finish();
+    // The line break after the whole text, and what is left handed on.
+    // False when any piece could not be written.
+    bool finish();
 
 private:
     void begin(char bracket);
@@ -69,12 +73,19 @@ private:
     // Before a value: the comma and line break of an element, or nothing
     // after a key.
     void place();
-    void write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+    void write(std::string_view text) {
+        buffer_.append(text);
+        if (buffer_.size() >= kPiece) handOn();
+    }
+    void handOn();
     // A text in quotes, escaped as the dump escapes it.
     void text(std::string_view text);
     void indent(std::size_t depth);
 
-    std::FILE* out_;
+    static constexpr std::size_t kPiece = 1 << 16;
+    Sink sink_;
+    std::string buffer_;
+    bool failed_ = false;
     std::vector<std::size_t> counts_;  // elements or members so far, by open container
     bool afterKey_ = false;
 };

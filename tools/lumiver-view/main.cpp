@@ -1,9 +1,12 @@
 // lumiver-view: runs a plug-in module in the reference viewer and reports
 // what it did (`lumiver-view --help` lists the commands).
 //
-//   lumiver-view load <module>    load the module as the viewer does, run its
+//   lumiver-view load [--timeout SECONDS] <module>
+//                                 load the module as the viewer does, run its
 //                                 phases, open a document with a highlight
-//                                 file, unload it; print the load report
+//                                 file, unload it; print the load report (in
+//                                 a child process with a time limit, so that
+//                                 a module that crashes or hangs is reported)
 //   lumiver-view open <pdf> <highlights>
 //                                 the main job: open the PDF with the
 //                                 highlight file, report what the plug-in
@@ -33,8 +36,10 @@
 #include <vector>
 
 #include "check.h"
+#include "child_process.h"
 #include "commands.h"
 #include "module_file.h"
+#include "told_load.h"
 #include "tool_common.h"
 #include "words.h"
 #include "host/host.h"
@@ -224,13 +229,15 @@ void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module, co
 }
 
 // lumiver-view load MODULE: the load-time report; addresses only when
-// `verbose`, so that two runs print the same.
+// `verbose`, so that two runs print the same. Each step is told to the
+// parent before it runs (TellStep), when there is one.
 int LoadReport(const std::string& path, bool verbose) {
     gVerbose = verbose;
     if (const std::optional<std::string> why = lumiver_view::WhyNotAModule(path)) {
         lumiver_view::Complain(path, *why);
         return lumiver_view::kExitBadInput;
     }
+    lumiver_view::TellStep("while the viewer loaded the module");
     orvhost::Host host;
     orvhost::PluginModule* module = host.openModule(path);
     if (module == nullptr) {
@@ -242,9 +249,10 @@ int LoadReport(const std::string& path, bool verbose) {
     // Each step of the load as the viewer runs it, with what it did; what the
     // phases registered is told by what the viewer holds before and after.
     orvhost::LoadSequence load(module);
+    lumiver_view::ToldLoad told(load);
     Registered before{};
     bool phasesReached = false;
-    while (std::optional<orvhost::LoadStepReport> step = load.next()) {
+    while (std::optional<orvhost::LoadStepReport> step = told.next()) {
         switch (step->step) {
         case orvhost::LoadStep::kMain:
             std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %s\n", kHandshakeVersion,
@@ -271,12 +279,15 @@ int LoadReport(const std::string& path, bool verbose) {
         if (!step->stop.empty()) std::printf("load ended: %s\n", step->stop.c_str());
     }
     if (!phasesReached) return lumiver_view::kExitFault;
+    lumiver_view::TellStep("while a document was opened with a highlight file");
     const std::size_t kept = load.startedUp() ? OpenSampleDocument(host) : 0;
 
     const Registered beforeUnload = Snapshot(host);
+    lumiver_view::TellStep("in the unload phase");
     std::printf("unload phase: result %s\n", Answer(module->unloadPhase()));
     std::puts("unload took back:");
     PrintTakenBack(host, beforeUnload, Snapshot(host));
+    lumiver_view::TellStep("while the viewer let the module go");
     host.closeModule(module);
     const std::size_t leaked = host.liveBlocks() - std::min(host.liveBlocks(), kept);
     std::printf("after unload: blocks still allocated %zu (kept by design with highlighting still "
@@ -286,6 +297,28 @@ int LoadReport(const std::string& path, bool verbose) {
     for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
     // A module that did not start up is at fault, however far it got.
     return load.startedUp() ? lumiver_view::kExitDone : lumiver_view::kExitFault;
+}
+
+// lumiver-view load: the report made in a child of this program (started
+// with the same arguments) with a time limit; a child that crashed, ended
+// before its report or ran out of time has its report as far as it got,
+// then "load ended: crashed (signal 11) in the initialization phase", and
+// status 1.
+int Load(const std::vector<std::string>& arguments, const std::string& path, bool verbose, unsigned timeout) {
+    using namespace lumiver_view;
+    if (StartedToTell()) {
+        EndOnCrash();
+        return EndTelling(LoadReport(path, verbose));
+    }
+    // Said in one line without a child.
+    if (const std::optional<std::string> why = WhyNotAModule(path)) {
+        Complain(path, *why);
+        return kExitBadInput;
+    }
+    const ToldEnd end = RunSelfTelling(arguments, timeout);
+    if (end.asTold) return end.status;
+    WriteStandardOutput("load ended: " + end.what + "\n");
+    return FinishStandardOutput(kExitFault);
 }
 
 }  // namespace
@@ -426,6 +459,7 @@ std::string ParserMessage(const CLI::App& app, const CLI::ParseError& error) {
 
 int main(int argc, char** argv) {
     using namespace lumiver_view;
+    GuardStandardStreams();
     SetProgramName(kTool);
     CLI::App app{"Runs a plug-in module in the reference viewer and reports what it did.", kTool};
     app.formatter(std::make_shared<lumiver_view::Formatter>());
@@ -455,9 +489,13 @@ int main(int argc, char** argv) {
     oneCheck->add_option("case", checkCase)->required();
     oneCheck->add_option("module", modulePath)->required();
     bool verbose = false;
-    CLI::App* load =
-        command("load", "Load a module as the viewer does, run its phases, unload it; print the load report.");
+    unsigned loadTimeout = kCheckTimeoutSeconds;
+    CLI::App* load = command("load", "Load a module as the viewer does, run its phases, unload it; print the load "
+                                     "report. The module runs in a process of its own with a time limit.");
     load->add_flag("--verbose", verbose, "show the addresses of procedures and records too");
+    load->add_option("--timeout", loadTimeout, "seconds the load may take")
+        ->check(Between(1u, 3600u, "seconds"))
+        ->capture_default_str();
     load->add_option("module", modulePath, "the plug-in module")->required();
 
 #if defined(LUMIVER_VIEW_PDF)
@@ -552,7 +590,9 @@ int main(int argc, char** argv) {
         "                                   the handler selected none\n"
         "  text                             the hit as the document model selects it in that unit; null when\n"
         "                                   the unit is not known or the hit's page is not in the document\n"
-        "                                   (then \"pageMissing\": true)\n\n" +
+        "                                   (then \"pageMissing\": true)\n"
+        "  nothingShownBecause              why the viewer showed nothing: how the reading of the file ended,\n"
+        "                                   as explain names it; null when shown\n\n" +
         std::string(ExitStatusHelp()));
     openCommand->add_flag("--shift", open.shift, "hold the shift key (modifier bit 0) for every press");
     openCommand->add_flag("--json", open.json, "print the report as one JSON object");
@@ -564,6 +604,10 @@ int main(int argc, char** argv) {
                             "into this folder (as report.html)");
     openCommand->add_option("--dpi", open.dpi, "the pictures' resolution")
         ->check(Between(kLeastDpi, kMostDpi, "dots per inch"))
+        ->capture_default_str();
+    openCommand->add_option("--timeout", open.timeout,
+                            "seconds the run may take (the module runs in a process of its own)")
+        ->check(Between(1u, 3600u, "seconds"))
         ->capture_default_str();
 
     lumiver_view::ExplainOptions explain;
@@ -605,11 +649,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e) == 0 ? kExitDone : kExitBadInput;
+        return FinishStandardOutput(app.exit(e) == 0 ? kExitDone : kExitBadInput);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e) == 0 ? kExitDone : kExitBadInput;
+        return FinishStandardOutput(app.exit(e) == 0 ? kExitDone : kExitBadInput);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kExitDone : kExitBadInput;
+        if (e.get_exit_code() == 0) return FinishStandardOutput(app.exit(e) == 0 ? kExitDone : kExitBadInput);
         if (app.get_subcommands().empty() && app.remaining().empty() && e.get_name() == "RequiredError") {
             ReportBadInput(std::string("a command is required (") + kTool + " --help lists them)");
         } else {
@@ -617,13 +661,16 @@ int main(int argc, char** argv) {
         }
         return kExitBadInput;
     }
-    if (*check) return Check(modulePath, checkTimeout);
-    if (*oneCheck) return CheckCase(checkCase, modulePath);
+    // Every command's output is judged when it ends: what could not be
+    // written is status 2.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (*check) return FinishStandardOutput(Check(modulePath, checkTimeout));
+    if (*oneCheck) return FinishStandardOutput(CheckCase(checkCase, modulePath));
 #if defined(LUMIVER_VIEW_PDF)
-    if (*findCommand) return lumiver_view::Find(find);
-    if (*openCommand) return lumiver_view::Open(open);
-    if (*textCommand) return lumiver_view::Text(text);
-    if (*explainCommand) return lumiver_view::Explain(explain);
+    if (*findCommand) return FinishStandardOutput(lumiver_view::Find(find));
+    if (*openCommand) return lumiver_view::OpenInChild(open, arguments);
+    if (*textCommand) return FinishStandardOutput(lumiver_view::Text(text));
+    if (*explainCommand) return FinishStandardOutput(lumiver_view::Explain(explain));
 #endif
-    return LoadReport(modulePath, verbose);
+    return Load(arguments, modulePath, verbose, loadTimeout);
 }

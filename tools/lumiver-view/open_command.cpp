@@ -16,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "commands.h"
 #include "host/host.h"
@@ -24,6 +25,7 @@
 #include "explanation.h"
 #include "html_report.h"
 #include "lumiver/service.h"
+#include "child_process.h"
 #include "module_file.h"
 #include "open_report.h"
 #include "tool_common.h"
@@ -75,6 +77,69 @@ std::optional<std::size_t> PrepareFolder(const std::string& folder) {
         }
     }
     return earlier.size();
+}
+
+// The files this run wrote: taken out again when a later one cannot be
+// written, so that a failed run leaves no set of pictures that looks whole.
+class WrittenFiles {
+public:
+    ~WrittenFiles() {
+        if (kept_) return;
+        for (const std::string& path : paths_) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    void add(const std::string& path) { paths_.push_back(path); }
+    // The run got through: they stay.
+    void keep() { kept_ = true; }
+
+private:
+    std::vector<std::string> paths_;
+    bool kept_ = false;
+};
+
+// Draws the picture of each step into `folder`, each file put in place only
+// once it was written whole; false with the reason reported when one cannot
+// be made or written. Gives each step's file name in `names`.
+bool WritePictures(const orvhost::PdfDocument& document, const std::vector<ReportStep>& steps,
+                   const std::vector<std::vector<orvhost::PaintedSelection>>& onScreen, double dpi,
+                   const std::string& folder, WrittenFiles& written, Progress& progress,
+                   std::vector<std::string>* names) {
+    std::string png;
+    std::string error;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string name = PictureName(i, steps[i]);
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (!orvhost::PagePicturePng(document, steps[i].pageShown, dpi, onScreen[i], &png, &error)) {
+            Complain(path, error);
+            return false;
+        }
+        if (!lumiver_tools::WriteWholeFile(path, png, &error)) {
+            ReportBadInput(error);
+            return false;
+        }
+        written.add(path);
+        names->push_back(name);
+        progress.advance(i + 1);
+    }
+    return true;
+}
+
+// Why the viewer showed no highlights, the same words for every form of
+// the report: what the reading of the file ended with, as `explain` names
+// it, when that is known; else the user's answer to the viewer's question,
+// when that stopped it.
+std::string WhyNothingShown(const OpenReport& report, const std::string& answer,
+                            const std::optional<Explanation>& explained) {
+    if (explained && !explained->shown && !explained->endFate.empty()) {
+        return explained->endFate + ": " + explained->endDetail;
+    }
+    if (report.question && answer == "no") {
+        return "the viewer cannot make the word finder the file names, and the answer to its question was \"" +
+               report.question->no + "\"";
+    }
+    return "the highlight file set no highlights";
 }
 
 }  // namespace
@@ -156,18 +221,23 @@ int Open(const OpenOptions& options) {
     const std::size_t size = highlights->size();
     std::unique_ptr<char[]> value(new char[size]);
     std::memcpy(value.get(), highlights->data(), size);
-    if (options.html.empty()) highlights.reset();
+    // Read again when nothing is shown, to say why; standard input cannot be.
+    if (options.html.empty() && options.highlights != "-") highlights.reset();
     // The JSON form is written as the hits are read back; the text form and
     // the HTML report keep them.
-    JsonReport json(stdout, [&](std::int32_t page) { return document.pageLabel(page); });
+    JsonReport json(&WriteStandardOutput, [&](std::int32_t page) { return document.pageLabel(page); });
     KeptHits kept(report);
     BothHits both(kept, json);
     ReportHits& hits = !options.json ? static_cast<ReportHits&>(kept)
                        : options.html.empty() ? static_cast<ReportHits&>(json)
                                               : static_cast<ReportHits&>(both);
+    TellStep("while the document was opened with the highlight file");
     session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits);
     for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
-    if (!options.stepMode.empty()) session.setStepMode(StepModeOf(options.stepMode));
+    if (!options.stepMode.empty()) {
+        TellStep("while the step mode was set");
+        session.setStepMode(StepModeOf(options.stepMode));
+    }
 
     // The start, then each press: what the user sees after the viewer has
     // handled its events, and what was drawn on the page shown.
@@ -183,15 +253,33 @@ int Open(const OpenOptions& options) {
     };
     progress->stage("open: pressing the buttons");
     record("", false);
-    for (const std::string& press : options.presses) record(press, session.press(press, options.shift));
-    session.unload(report);
-    if (!report.read) {
-        report.nothingShownBecause =
-            report.question && options.answer == "no"
-                ? "the viewer cannot make the word finder the file names, and the answer to its question was \"" +
-                      report.question->no + "\""
-                : "the highlight file set no highlights";
+    for (std::size_t i = 0; i < options.presses.size(); ++i) {
+        TellStep("on press " + std::to_string(i + 1) + " (" + options.presses[i] + ")");
+        record(options.presses[i], session.press(options.presses[i], options.shift));
     }
+    TellStep("in the unload phase");
+    session.unload(report);
+
+    // What became of the tags, from the reader's trace: each hit's tag for
+    // the HTML report, and why nothing was shown for all three forms.
+    TellStep("while the reading of the highlight file was traced");
+    std::optional<Explanation> explained;
+    if (!report.read && !highlights) highlights = ReadHighlightFile(options.highlights, "");
+    if (highlights && !options.html.empty()) {
+        explained = ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes");
+    } else if (highlights && !report.read) {
+        // Only the reason hangs on it here: a trace that cannot be made
+        // leaves the plainer reason, not a failed run.
+        try {
+            explained =
+                ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes");
+        } catch (const std::exception&) {
+            explained.reset();
+        }
+    }
+    if (!report.read) report.nothingShownBecause = WhyNothingShown(report, options.answer, explained);
+    if (options.html.empty()) highlights.reset();
+    TellStep("while the report was written");
     if (!options.pictures.empty() || !options.html.empty()) {
         // Every picture must fit before the first is drawn: a refused one
         // leaves nothing written.
@@ -208,42 +296,32 @@ int Open(const OpenOptions& options) {
             return kExitBadInput;
         }
     }
+    WrittenFiles written;
     if (!options.pictures.empty()) {
         const std::optional<std::size_t> removed = PrepareFolder(options.pictures);
         if (!removed) return kExitBadInput;
         report.picturesFolder = options.pictures;
         report.earlierPicturesRemoved = *removed;
         progress->stage("open: drawing pictures", report.steps.size(), "picture");
+        std::vector<std::string> names;
+        if (!WritePictures(document, report.steps, onScreen, options.dpi, options.pictures, written, *progress,
+                           &names)) {
+            return kExitBadInput;
+        }
         for (std::size_t i = 0; i < report.steps.size(); ++i) {
-            ReportStep& step = report.steps[i];
-            const std::string path = (std::filesystem::path(options.pictures) / PictureName(i, step)).string();
-            if (!orvhost::WritePagePicture(document, step.pageShown, options.dpi, onScreen[i], path, &error)) {
-                ReportBadInput(error);
-                return kExitBadInput;
-            }
-            step.picture = path;
-            progress->advance(i + 1);
+            report.steps[i].picture = (std::filesystem::path(options.pictures) / names[i]).string();
         }
     }
     if (!options.html.empty()) {
         // The pictures beside the page, by their names in its folder.
         if (!PrepareFolder(options.html)) return kExitBadInput;
         progress->stage("open: writing the report for a browser", report.steps.size(), "picture");
-        for (std::size_t i = 0; i < report.steps.size(); ++i) {
-            ReportStep& step = report.steps[i];
-            const std::string name = PictureName(i, step);
-            const std::string path = (std::filesystem::path(options.html) / name).string();
-            if (!orvhost::WritePagePicture(document, step.pageShown, options.dpi, onScreen[i], path, &error)) {
-                ReportBadInput(error);
-                return kExitBadInput;
-            }
-            step.htmlPicture = name;
-            progress->advance(i + 1);
+        std::vector<std::string> names;
+        if (!WritePictures(document, report.steps, onScreen, options.dpi, options.html, written, *progress, &names)) {
+            return kExitBadInput;
         }
-        // What became of the tags, from the reader's trace: each hit's tag,
-        // and why nothing was shown.
-        if (std::optional<Explanation> explained =
-                ExplainFile(options.document, options.key, *highlights, options.module, options.answer == "yes")) {
+        for (std::size_t i = 0; i < report.steps.size(); ++i) report.steps[i].htmlPicture = names[i];
+        if (explained) {
             for (ReportPage& page : report.pages) {
                 for (ReportHit& hit : page.hits) {
                     for (const ExplainedTag& tag : explained->tags) {
@@ -255,26 +333,36 @@ int Open(const OpenOptions& options) {
                     }
                 }
             }
-            if (!report.read && !explained->shown) {
-                report.nothingShownBecause = explained->endFate + ": " + explained->endDetail;
-            }
         }
         if (!WriteHtmlReport(report, options.html, &error)) {
             ReportBadInput(error);
             return kExitBadInput;
         }
         report.html = (std::filesystem::path(options.html) / kHtmlReportName).string();
+        written.add(report.html);
     }
+    written.keep();
 
     session.reportProgressTo(nullptr);
     progress.reset();
 
     if (options.json) {
-        json.finish(report);
+        json.finish(report);  // a failure is FinishStandardOutput's to report
     } else {
         PrintText(report);
     }
     return kExitDone;
+}
+
+int OpenInChild(const OpenOptions& options, const std::vector<std::string>& arguments) {
+    if (StartedToTell()) {
+        EndOnCrash();
+        return EndTelling(Open(options));
+    }
+    const ToldEnd end = RunSelfTelling(arguments, options.timeout);
+    if (end.asTold) return end.status;
+    Complain("open", end.what);
+    return kExitFault;
 }
 
 }  // namespace lumiver_view

@@ -131,7 +131,7 @@ void JsonReport::end() {
     json_.endArray();
 }
 
-void JsonReport::finish(const OpenReport& report) {
+bool JsonReport::finish(const OpenReport& report) {
     json_.member("start", json{{"current", PositionJson(report.steps.front().current)},
                                {"buttons", ButtonsJson(report.steps.front().buttons)},
                                {"pageShown", report.steps.front().pageShown},
@@ -148,6 +148,7 @@ void JsonReport::finish(const OpenReport& report) {
                                                     {"yes", report.question->yes},
                                                     {"no", report.question->no}}
                                              : json(nullptr));
+    json_.member("nothingShownBecause", report.read ? json(nullptr) : json(report.nothingShownBecause));
     json pictures = json::array();
     for (const ReportStep& step : report.steps) {
         if (!step.picture.empty()) pictures.push_back(step.picture);
@@ -158,7 +159,7 @@ void JsonReport::finish(const OpenReport& report) {
     json_.member("violations", json(report.violations));
     json_.member("html", report.html.empty() ? json(nullptr) : json(report.html));
     json_.endObject();
-    json_.finish();
+    return json_.finish();
 }
 
 void PrintText(const OpenReport& report) {
@@ -169,7 +170,8 @@ void PrintText(const OpenReport& report) {
                     report.question->yes.c_str(), report.question->no.c_str());
     }
     if (!report.read) {
-        std::printf("highlights: none set (open parameter \"%s\")\n", report.key.c_str());
+        std::printf("highlights: none set (open parameter \"%s\"): %s\n", report.key.c_str(),
+                    report.nothingShownBecause.c_str());
     } else {
         std::size_t hits = 0;
         for (const ReportPage& page : report.pages) hits += page.hits.size();

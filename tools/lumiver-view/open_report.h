@@ -103,7 +103,8 @@ struct OpenReport {
     // Read back through the plug-in's own table.
     std::array<int, 3> color{};
     std::vector<ReportPage> pages;
-    // Why nothing was shown, when highlights were not set.
+    // Why nothing was shown, when highlights were not set: worked out once
+    // (open_command.cpp), told alike by the text, the JSON and the HTML.
     std::string nothingShownBecause;
     std::optional<ReportQuestion> question;  // the viewer's question, when it was put
     std::vector<ReportStep> steps;           // the start, then one per press
@@ -180,14 +181,15 @@ private:
 class JsonReport final : public ReportHits {
 public:
     // `label` gives the document's label of a page, "" for none.
-    JsonReport(std::FILE* out, std::function<std::string(std::int32_t)> label)
+    JsonReport(JsonWriter::Sink out, std::function<std::string(std::int32_t)> label)
         : json_(out), label_(std::move(label)) {}
     void begin(const OpenReport& report) override;
     void page(std::int32_t number) override;
     void hit(const ReportHit& hit) override;
     void end() override;
-    // The start, the presses and the run's faults, once the run is over.
-    void finish(const OpenReport& report);
+    // The start, the presses and the run's faults, once the run is over;
+    // false when the text could not be written whole.
+    bool finish(const OpenReport& report);
 
 private:
     void endPage();

@@ -12,6 +12,7 @@
 #include "lumiver/service.h"
 #include "module_file.h"
 #include "page_boxes.h"
+#include "told_load.h"
 #include "src/resources/lumiver_resources.h"  // the plug-in's button names
 
 #include <cmath>
@@ -42,13 +43,14 @@ ViewerSession::~ViewerSession() {
 }
 
 bool ViewerSession::load(const std::string& modulePath, std::string* error) {
+    TellStep("while the viewer loaded the module");
     module_ = host_.openModule(modulePath);
     if (module_ == nullptr) {
         *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host_.loadError());
         return false;
     }
     orvhost::LoadSequence load(module_);
-    if (load.run()) return true;
+    if (ToldLoad(load).run()) return true;
     *error = modulePath + ": the module did not start: " + load.stopReason();
     return false;
 }

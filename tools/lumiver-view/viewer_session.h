@@ -28,8 +28,8 @@ public:
     ~ViewerSession();
 
     // Loads the module as the viewer does and runs its export and
-    // initialization phases; false with the reason in `error` when it does
-    // not get through.
+    // initialization phases, each step told (TellStep) in a told child;
+    // false with the reason in `error` when it does not get through.
     bool load(const std::string& modulePath, std::string* error);
     // Whether the viewer took the module (though its start-up may have failed).
     bool loaded() const { return module_ != nullptr; }
