@@ -122,22 +122,27 @@ public:
     explicit ListCheck(const CompactExplanation& e) : e_(e) {}
 
     void begin(const OpenReport&) override {
-        // The rows that added hits, grouped by page in the order of the
-        // pages' first hits, in file order within a page.
+        // The hits the rows added, grouped by page in the order of the
+        // pages' first hits, in file order within a page. The module's
+        // reading is over by now: its text is gone.
         std::unordered_map<std::int32_t, std::uint32_t> rank;
         std::vector<std::size_t> perRank;
-        for (std::size_t i = 0; i < e_.rows.size(); ++i) {
-            if (!e_.hasHit(e_.rows[i])) continue;
-            const auto [at, made] = rank.emplace(e_.rows[i].page, static_cast<std::uint32_t>(perRank.size()));
+        e_.rows.forEach([&](std::size_t, const TagRow& row) {
+            if (!e_.hasHit(row)) return;
+            const auto [at, made] = rank.emplace(row.page, static_cast<std::uint32_t>(perRank.size()));
             if (made) perRank.push_back(0);
             ++perRank[at->second];
-        }
+        });
         std::vector<std::size_t> next(perRank.size(), 0);
         for (std::size_t r = 1; r < perRank.size(); ++r) next[r] = next[r - 1] + perRank[r - 1];
-        expected_.assign(next.empty() ? 0 : next.back() + perRank.back(), 0);
-        for (std::size_t i = 0; i < e_.rows.size(); ++i) {
-            if (e_.hasHit(e_.rows[i])) expected_[next[rank[e_.rows[i].page]]++] = static_cast<std::uint32_t>(i);
-        }
+        expected_.assign(next.empty() ? 0 : next.back() + perRank.back(), Hit{});
+        e_.rows.forEach([&](std::size_t i, const TagRow& row) {
+            if (!e_.hasHit(row)) return;
+            // An added hit's position and length fit 16 bits.
+            const ExplainedHit hit = e_.hitOf(i, row);
+            expected_[next[rank[row.page]]++] =
+                Hit{hit.page, static_cast<std::uint16_t>(hit.position), static_cast<std::uint16_t>(hit.length)};
+        });
     }
     void page(std::int32_t number) override { page_ = number; }
     void hit(const ReportHit& hit) override {
@@ -149,16 +154,15 @@ public:
             difference_ = "hit " + std::to_string(k) + " of its list, " + theirs + ", is not here";
             return;
         }
-        const ExplainedHit ours = e_.hitOf(expected_[k]);
-        if (ours.page != page_ || ours.position != static_cast<std::int32_t>(hit.position) ||
-            ours.length != static_cast<std::int32_t>(hit.length)) {
+        const Hit& ours = expected_[k];
+        if (ours.page != page_ || ours.position != hit.position || ours.length != hit.length) {
             difference_ = "hit " + std::to_string(k) + " of its list is " + theirs + ", here " +
                           HitText(ours.page, ours.position, ours.length);
         }
     }
     void end() override {
         if (difference_.empty() && kept_ < expected_.size()) {
-            const ExplainedHit ours = e_.hitOf(expected_[kept_]);
+            const Hit& ours = expected_[kept_];
             difference_ = "its list ends before hit " + std::to_string(kept_) + ", here " +
                           HitText(ours.page, ours.position, ours.length);
         }
@@ -174,8 +178,13 @@ private:
                std::to_string(length);
     }
 
+    struct Hit {
+        std::int32_t page;
+        std::uint16_t position, length;
+    };
+
     const CompactExplanation& e_;
-    std::vector<std::uint32_t> expected_;  // rows, in list order
+    std::vector<Hit> expected_;  // in list order
     std::int32_t page_ = 0;
     std::size_t kept_ = 0;
     std::string difference_;
@@ -227,8 +236,8 @@ void PrintJson(const CompactExplanation& e, std::string_view text, const Explain
     out.put(",\n  \"highlights\": " + json(options.highlights).dump(-1, ' ', false, json::error_handler_t::replace));
     out.put(",\n  \"tags\": [");
     LineCounter lines(text);
-    for (std::size_t i = 0; i < e.rows.size(); ++i) {
-        const ExplainedTag tag = RenderTag(e, i, text, lines);
+    e.rows.forEach([&](std::size_t i, const TagRow& compact) {
+        const ExplainedTag tag = RenderTag(e, i, compact, text, lines);
         json row = {{"line", tag.line}, {"column", tag.column}, {"text", tag.text},
                     {"fate", tag.fate}, {"detail", tag.detail}};
         if (!tag.then.empty()) row["then"] = tag.then;
@@ -237,8 +246,8 @@ void PrintJson(const CompactExplanation& e, std::string_view text, const Explain
                              : json(nullptr);
         out.put(i == 0 ? "\n    " : ",\n    ");
         out.put(Nested(row, 2));
-    }
-    out.put(e.rows.empty() ? "]" : "\n  ]");
+    });
+    out.put(e.rows.size() == 0 ? "]" : "\n  ]");
     const json summary = {{"tags", e.rows.size()},
                           {"fates", e.fates()},
                           {"hitsAdded", e.hitsAdded},
@@ -272,12 +281,12 @@ void PrintText(const CompactExplanation& e, std::string_view text, std::int32_t 
     Output out;
     out.put(Printed("%6s %6s  %-42s %-16s %s\n", "line", "column", "tag", "fate", "detail"));
     LineCounter lines(text);
-    for (std::size_t i = 0; i < e.rows.size(); ++i) {
-        const ExplainedTag tag = RenderTag(e, i, text, lines);
+    e.rows.forEach([&](std::size_t i, const TagRow& row) {
+        const ExplainedTag tag = RenderTag(e, i, row, text, lines);
         out.put(Printed("%6u %6u  %-42s %-16s ", tag.line, tag.column, tag.text.c_str(), tag.fate.c_str()));
         out.put(tag.detail);
         out.put("\n");
-    }
+    });
     const std::map<std::string, std::size_t> fates = e.fates();
     out.put("summary: " + Count(e.rows.size(), "tag") + " (" + (fates.empty() ? "none" : FateCounts(fates)) + "); " +
             std::to_string(e.hitsAdded) + " in the hit list, counted in " + (e.characters ? "characters" : "words") +
@@ -296,13 +305,14 @@ std::string StrictReason(const CompactExplanation& e, std::string_view text) {
     std::string tags;
     std::size_t faulty = 0;
     LineCounter lines(text);
-    for (const TagRow& row : e.rows) {
-        if (IsFineFate(row.fate)) continue;
+    e.rows.forEach([&](std::size_t i, const TagRow& row) {
+        const Fate fate = e.fateOf(i, row);
+        if (IsFineFate(fate)) return;
         if (++faulty <= kNamed) {
             tags += (tags.empty() ? "" : ", ") + std::string("line ") + std::to_string(lines.at(row.offset).first) +
-                    " " + FateName(row.fate);
+                    " " + FateName(fate);
         }
-    }
+    });
     if (faulty > kNamed) tags += ", and " + std::to_string(faulty - kNamed) + " more";
     std::string why;
     if (faulty != 0) why = Count(faulty, "tag") + " not clean (" + tags + ")";
@@ -346,6 +356,10 @@ int Explain(const ExplainOptions& options) {
         }
         explanation = builder.finish();
     }
+    if (!explanation.rows.ok()) {
+        ReportBadInput("the account of the tags cannot be kept in a temporary file");
+        return kExitBadInput;
+    }
 
     // The module on the same file: the hits it keeps are the ones the
     // reading added, in the same order, and it shows them when the reading
@@ -381,6 +395,10 @@ int Explain(const ExplainOptions& options) {
         PrintJson(explanation, *text, options, pageCount);
     } else {
         PrintText(explanation, *text, pageCount);
+    }
+    if (!explanation.rows.ok()) {
+        ReportBadInput("the account of the tags cannot be read back from its temporary file");
+        return lumiver_tools::FinishStandardOutput(kExitBadInput);
     }
     int status = kExitDone;
     if (options.strict && explanation.faultFound()) {

@@ -161,16 +161,79 @@ bool IsFineFate(const std::string& fate) {
     return fate == "hit" || fate == "read" || fate == "shown" || fate == "file-end" || fate.empty();
 }
 
+RowStore& RowStore::operator=(RowStore&& other) noexcept {
+    if (this == &other) return *this;
+    if (file_ != nullptr) std::fclose(file_);
+    recent_ = std::move(other.recent_);
+    file_ = other.file_;
+    written_ = other.written_;
+    ok_ = other.ok_;
+    other.file_ = nullptr;
+    other.written_ = 0;
+    other.recent_.clear();
+    return *this;
+}
+
+RowStore::~RowStore() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void RowStore::push_back(const TagRow& row) {
+    if (recent_.size() == 2 * kBlock && ok_) {
+        // The older block goes out; the newer stays, for the rows still
+        // changed.
+        if (file_ == nullptr) file_ = std::tmpfile();
+        if (file_ == nullptr || std::fwrite(recent_.data(), sizeof(TagRow), kBlock, file_) != kBlock) {
+            ok_ = false;
+        } else {
+            recent_.erase(recent_.begin(), recent_.begin() + kBlock);
+            written_ += kBlock;
+        }
+    }
+    recent_.push_back(row);
+}
+
+TagRow* RowStore::recent(std::size_t index) {
+    if (index < written_ || index >= size()) return nullptr;
+    return &recent_[index - written_];
+}
+
+namespace {
+
+std::uint64_t PlaceKey(const ExplainedHit& hit) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(hit.page)) << 32 | static_cast<std::uint32_t>(hit.position);
+}
+
+}  // namespace
+
 bool CompactExplanation::hasHit(const TagRow& row) const { return row.told == Told::kHitTag && IsAdded(InnerFate(row)); }
 
-ExplainedHit CompactExplanation::hitOf(std::size_t index) const {
-    const TagRow& row = rows[index];
+ExplainedHit CompactExplanation::hitOf(std::size_t index, const TagRow& row) const {
     ExplainedHit hit{row.page, row.position, row.length};
     if (const auto extra = extras.find(static_cast<std::uint32_t>(index)); extra != extras.end() && extra->second.wide) {
         hit.position = extra->second.position;
         hit.length = extra->second.length;
     }
     return hit;
+}
+
+Fate CompactExplanation::innerOf(std::size_t index, const TagRow& row) const {
+    const Fate inner = InnerFate(row);
+    if (inner != Fate::kAdded) return inner;
+    // Where the hit lies in the document, counted in the settled unit.
+    const ExplainedHit hit = hitOf(index, row);
+    const auto count = static_cast<std::int32_t>(pages.size());
+    if (hit.page < 0 || hit.page >= count) return Fate::kPageMissing;
+    const PageCounts& page = pages[static_cast<std::size_t>(hit.page)];
+    const std::int64_t has = characters ? page.characters : page.words;
+    if (hit.position >= has) return Fate::kPastPageText;
+    if (std::int64_t{hit.position} + hit.length > has) return Fate::kClipped;
+    return Fate::kHit;
+}
+
+Fate CompactExplanation::fateOf(std::size_t index, const TagRow& row) const {
+    if (row.told == Told::kBodyEndShown && versionAsked) return Fate::kVersionAsked;
+    return row.then != Fate::kNone ? row.fate : innerOf(index, row);
 }
 
 bool CompactExplanation::faultFound() const {
@@ -242,7 +305,6 @@ struct ExplanationBuilder::State {
     std::int32_t versionAsked = -1;
     bool answered = false, answeredYes = false;
     std::optional<bool> shownByDisplay;
-    std::size_t bodyEndRow = 0;
     bool bodyEnded = false;
     bool notReadSeen = false;
     bool anyDuplicate = false;
@@ -250,13 +312,17 @@ struct ExplanationBuilder::State {
 
     std::string_view word(const ReaderNote& note) const { return WordAt(text, note.offset, note.length); }
 
-    std::size_t row(const ReaderNote& note, Fate fate, Told told) {
+    static TagRow rowOf(const ReaderNote& note, Fate fate, Told told) {
         TagRow tag;
         tag.offset = note.offset;
         tag.wordLength = static_cast<std::uint8_t>(std::min<std::uint32_t>(note.length, 255));
         tag.fate = fate;
         tag.told = told;
-        out.rows.push_back(tag);
+        return tag;
+    }
+
+    std::size_t row(const ReaderNote& note, Fate fate, Told told) {
+        out.rows.push_back(rowOf(note, fate, told));
         return out.rows.size() - 1;
     }
 
@@ -265,11 +331,11 @@ struct ExplanationBuilder::State {
     // A body tag's row takes the first problem it shows; later ones join
     // its detail.
     void bodyProblem(Fate fate, const std::string& detail) {
-        if (!body) return;
-        TagRow& tag = out.rows[*body];
+        TagRow* tag = body ? out.rows.recent(*body) : nullptr;
+        if (tag == nullptr) return;
         RowExtra& more = extra(*body);
-        if (IsFineFate(tag.fate)) {
-            tag.fate = fate;
+        if (IsFineFate(tag->fate)) {
+            tag->fate = fate;
             more.detail = detail;
         } else {
             more.detail += "; also " + std::string(FateName(fate)) + ": " + detail;
@@ -341,8 +407,8 @@ struct ExplanationBuilder::State {
     }
 
     void hitEnd(const ReaderNote& note) {
-        const std::size_t index = row(note, Fate::kNone, Told::kHitTag);
-        TagRow& tag = out.rows[index];
+        const std::size_t index = out.rows.size();
+        TagRow tag = rowOf(note, Fate::kNone, Told::kHitTag);
         tag.page = note.page;
         const bool fits = note.position >= 0 && note.position <= 0xFFFF && note.hitLength >= 0 && note.hitLength <= 0xFFFF;
         if (fits) {
@@ -412,6 +478,7 @@ struct ExplanationBuilder::State {
         } else {
             tag.fate = inner;
         }
+        out.rows.push_back(tag);
         badValues.clear();
         passedNames.clear();
         waiting = 0;
@@ -459,7 +526,7 @@ struct ExplanationBuilder::State {
         case ReaderStep::kMarksWaiting:
             // A body tag's names, noted at its end with its own word; a hit
             // tag's, noted at its end with its word, just before its row.
-            if (body && note.offset == out.rows[*body].offset) {
+            if (body && out.rows.recent(*body) != nullptr && note.offset == out.rows.recent(*body)->offset) {
                 std::string names;
                 for (ReaderName name : {ReaderName::kUnits, ReaderName::kColor, ReaderName::kMode, ReaderName::kVersion}) {
                     if ((note.value & (1 << static_cast<int>(name))) != 0) {
@@ -475,12 +542,14 @@ struct ExplanationBuilder::State {
         case ReaderStep::kHitEnd: hitEnd(note); break;
         case ReaderStep::kBodyEndIgnored: row(note, Fate::kIgnored, Told::kBodyEndIgnored); break;
         case ReaderStep::kBodyEnd:
-            bodyEndRow = row(note, Fate::kShown, Told::kBodyEndShown);
+            row(note, Fate::kShown, Told::kBodyEndShown);
             bodyEnded = true;
             break;
         case ReaderStep::kFileEnd:
             if (note.value > 0) {
-                out.rows[row(note, Fate::kNoEnd, Told::kFileEndDropped)].page = note.value;
+                TagRow tag = rowOf(note, Fate::kNoEnd, Told::kFileEndDropped);
+                tag.page = note.value;
+                out.rows.push_back(tag);
                 out.endFate = "no-end";
                 out.endDetail = "</XML> came before a </Body> after the hits";
             } else {
@@ -530,50 +599,22 @@ struct ExplanationBuilder::State {
         }
     }
 
-    // The fate of an added hit in the document, counted in the unit the
-    // reading settled on.
-    Fate inDocument(const ExplainedHit& hit) const {
-        const auto count = static_cast<std::int32_t>(out.pages.size());
-        if (hit.page < 0 || hit.page >= count) return Fate::kPageMissing;
-        const PageCounts& page = out.pages[static_cast<std::size_t>(hit.page)];
-        const std::int64_t has = out.characters ? page.characters : page.words;
-        if (hit.position >= has) return Fate::kPastPageText;
-        if (std::int64_t{hit.position} + hit.length > has) return Fate::kClipped;
-        return Fate::kHit;
-    }
-
     void finish() {
         out.characters = unitsSettled.value_or(SameNoCase(unitsText, "characters"));
-        for (std::size_t i = 0; i < out.rows.size(); ++i) {
-            TagRow& tag = out.rows[i];
-            if (InnerFate(tag) != Fate::kAdded) continue;
-            (tag.then != Fate::kNone ? tag.then : tag.fate) = inDocument(out.hitOf(i));
-        }
         if (anyDuplicate) {
             // Each duplicate's first tag: the first that added its page and
             // position.
-            std::unordered_map<std::uint64_t, std::uint32_t> first;
-            auto key = [&](std::size_t i) {
-                const ExplainedHit hit = out.hitOf(i);
-                return static_cast<std::uint64_t>(static_cast<std::uint32_t>(hit.page)) << 32 |
-                       static_cast<std::uint32_t>(hit.position);
-            };
-            for (std::size_t i = 0; i < out.rows.size(); ++i) {
-                if (InnerFate(out.rows[i]) == Fate::kDuplicate) first.emplace(key(i), UINT32_MAX);
-            }
-            for (std::size_t i = 0; i < out.rows.size(); ++i) {
-                if (!out.hasHit(out.rows[i])) continue;
-                const auto found = first.find(key(i));
-                if (found != first.end() && found->second == UINT32_MAX) found->second = static_cast<std::uint32_t>(i);
-            }
-            for (std::size_t i = 0; i < out.rows.size(); ++i) {
-                if (InnerFate(out.rows[i]) != Fate::kDuplicate) continue;
-                const std::uint32_t at = first[key(i)];
-                if (at != UINT32_MAX) extra(i).firstRow = at;
-            }
+            out.rows.forEach([&](std::size_t i, const TagRow& tag) {
+                if (InnerFate(tag) == Fate::kDuplicate) out.firstAdded.emplace(PlaceKey(out.hitOf(i, tag)), UINT32_MAX);
+            });
+            out.rows.forEach([&](std::size_t i, const TagRow& tag) {
+                if (!out.hasHit(tag)) return;
+                const auto found = out.firstAdded.find(PlaceKey(out.hitOf(i, tag)));
+                if (found != out.firstAdded.end() && found->second == UINT32_MAX) found->second = tag.offset;
+            });
         }
         if (bodyEnded && versionAsked >= 0) {
-            out.rows[bodyEndRow].fate = Fate::kVersionAsked;
+            out.versionAsked = true;
             out.versionDetail = "the viewer cannot make a word finder of version " + std::to_string(versionAsked) +
                                 "; the user was asked and answered " +
                                 (answeredYes ? std::string("Yes: shown counted by version 2")
@@ -602,7 +643,7 @@ struct ExplanationBuilder::State {
             out.endDetail += "; a NUL byte at byte " + std::to_string(*nul) +
                              " ends the text (is the file in a 16-bit encoding? it must be 8-bit)";
         }
-        for (const TagRow& tag : out.rows) ++out.fateCounts[static_cast<std::size_t>(tag.fate)];
+        out.rows.forEach([&](std::size_t i, const TagRow& tag) { ++out.fateCounts[static_cast<std::size_t>(out.fateOf(i, tag))]; });
     }
 };
 
@@ -631,9 +672,9 @@ std::string PagesText(std::size_t pages) {
 }
 
 // The detail of a hit tag's own fate.
-std::string HitDetail(const CompactExplanation& e, std::size_t index, Fate fate, std::string_view text,
+std::string HitDetail(const CompactExplanation& e, std::size_t index, const TagRow& row, Fate fate,
                       LineCounter& lines) {
-    const ExplainedHit hit = e.hitOf(index);
+    const ExplainedHit hit = e.hitOf(index, row);
     const auto extra = e.extras.find(static_cast<std::uint32_t>(index));
     const RowExtra* more = extra != e.extras.end() ? &extra->second : nullptr;
     const std::string values = "page " + std::to_string(hit.page) + ", position " + std::to_string(hit.position) +
@@ -651,7 +692,8 @@ std::string HitDetail(const CompactExplanation& e, std::size_t index, Fate fate,
         return values + ": page " + std::to_string(hit.page) + " has " + has() + unit + ": the hit ends at the last";
     case Fate::kDuplicate: {
         std::string line = "?";
-        if (more != nullptr && more->firstRow) line = std::to_string(lines.at(e.rows[*more->firstRow].offset).first);
+        const auto first = e.firstAdded.find(PlaceKey(hit));
+        if (first != e.firstAdded.end() && first->second != UINT32_MAX) line = std::to_string(lines.at(first->second).first);
         return values + ": the same page and position as line " + line + ", whose length stays";
     }
     case Fate::kNotStored: return values + ": the list could not store it (no memory, or the page is full)";
@@ -671,12 +713,11 @@ std::string HitDetail(const CompactExplanation& e, std::size_t index, Fate fate,
     }
     default: break;
     }
-    static_cast<void>(text);
     return "";
 }
 
-std::string RowDetail(const CompactExplanation& e, std::size_t index, std::string_view text, LineCounter& lines) {
-    const TagRow& tag = e.rows[index];
+std::string RowDetail(const CompactExplanation& e, std::size_t index, const TagRow& tag, std::string_view text,
+                      LineCounter& lines) {
     const auto extra = e.extras.find(static_cast<std::uint32_t>(index));
     const RowExtra* more = extra != e.extras.end() ? &extra->second : nullptr;
     switch (tag.told) {
@@ -694,15 +735,15 @@ std::string RowDetail(const CompactExplanation& e, std::size_t index, std::strin
     case Told::kOutsideBefore: return "before any <highlights>: not read";
     case Told::kOutsideAfter: return "after the hit section's end: not read";
     case Told::kHitTag: {
-        const Fate inner = InnerFate(tag);
-        const std::string own = HitDetail(e, index, inner, text, lines);
+        const Fate inner = e.innerOf(index, tag);
+        const std::string own = HitDetail(e, index, tag, inner, lines);
         if (tag.then == Fate::kNone) return own;
         return (more != nullptr ? more->prefix : std::string()) + "; then " + FateName(inner) +
                (own.empty() ? "" : ": " + own);
     }
     case Told::kBodyEndIgnored: return "a </Body> before the list has hits: ignored";
     case Told::kBodyEndShown:
-        return tag.fate == Fate::kVersionAsked ? e.versionDetail : "ends the reading and shows the hits";
+        return e.versionAsked ? e.versionDetail : "ends the reading and shows the hits";
     case Told::kFileEndDropped:
         return "</XML> before a </Body> after the hits: " + Plural(tag.page, "hit", "hits") + " dropped, nothing shown";
     case Told::kFileEndEmpty: return "ends the reading; the list has no hits";
@@ -720,8 +761,8 @@ std::string RowDetail(const CompactExplanation& e, std::size_t index, std::strin
 
 }  // namespace
 
-ExplainedTag RenderTag(const CompactExplanation& e, std::size_t index, std::string_view text, LineCounter& lines) {
-    const TagRow& row = e.rows[index];
+ExplainedTag RenderTag(const CompactExplanation& e, std::size_t index, const TagRow& row, std::string_view text,
+                       LineCounter& lines) {
     ExplainedTag tag;
     tag.offset = row.offset;
     const auto [line, column] = lines.at(row.offset);
@@ -745,10 +786,10 @@ ExplainedTag RenderTag(const CompactExplanation& e, std::size_t index, std::stri
     }
     if (row.offset >= text.size()) cut = false;
     tag.text = cut ? shown + "..." : shown;
-    tag.fate = FateName(row.fate);
-    if (row.then != Fate::kNone) tag.then = FateName(row.then);
-    tag.detail = RowDetail(e, index, text, lines);
-    if (e.hasHit(row)) tag.hit = e.hitOf(index);
+    tag.fate = FateName(e.fateOf(index, row));
+    if (row.then != Fate::kNone) tag.then = FateName(e.innerOf(index, row));
+    tag.detail = RowDetail(e, index, row, text, lines);
+    if (e.hasHit(row)) tag.hit = e.hitOf(index, row);
     return tag;
 }
 
@@ -760,7 +801,7 @@ bool Explanation::faultFound() const {
 Explanation Tell(const CompactExplanation& e, std::string_view text) {
     Explanation out;
     LineCounter lines(text);
-    for (std::size_t i = 0; i < e.rows.size(); ++i) out.tags.push_back(RenderTag(e, i, text, lines));
+    e.rows.forEach([&](std::size_t i, const TagRow& row) { out.tags.push_back(RenderTag(e, i, row, text, lines)); });
     out.fates = e.fates();
     out.characters = e.characters;
     out.shown = e.shown;

@@ -10,7 +10,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,26 +122,82 @@ static_assert(sizeof(TagRow) == 16);
 // What few rows need beyond their 16 bytes.
 struct RowExtra {
     std::string prefix;  // of a hit tag: what its values or names did, before "then"
-    std::string detail;  // of a body tag with a problem, or the no-header word's row
+    std::string detail;  // of a body tag with a problem
     bool wide = false;   // the values did not fit the row
     std::int32_t position = 0, length = 0;
-    bool pageGiven = false, positionGiven = false;
-    std::optional<std::uint32_t> firstRow;  // of a duplicate: the row that added the hit
+    bool pageGiven = false;
+};
+
+// The rows, in file order. Past a block of them they go to a temporary
+// file a block at a time, so that a file of millions of tags holds one
+// block in memory; the last block stays there, where rows are still
+// changed as the reading goes on.
+class RowStore {
+public:
+    RowStore() = default;
+    RowStore(RowStore&& other) noexcept { *this = std::move(other); }
+    RowStore& operator=(RowStore&& other) noexcept;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore();
+
+    void push_back(const TagRow& row);
+    std::size_t size() const { return written_ + recent_.size(); }
+    // A row of the last block; null when it was written out.
+    TagRow* recent(std::size_t index);
+    // False when the temporary file could not be written or read.
+    bool ok() const { return ok_; }
+    // fn(index, row) for every row, in order.
+    template <typename Fn>
+    void forEach(Fn fn) const {
+        std::size_t index = 0;
+        if (written_ != 0) {
+            std::vector<TagRow> block(kBlock);
+            if (std::fseek(file_, 0, SEEK_SET) != 0) ok_ = false;
+            for (std::size_t left = written_; ok_ && left != 0;) {
+                const std::size_t want = left < kBlock ? left : kBlock;
+                if (std::fread(block.data(), sizeof(TagRow), want, file_) != want) {
+                    ok_ = false;
+                    break;
+                }
+                for (std::size_t i = 0; i < want; ++i) fn(index++, block[i]);
+                left -= want;
+            }
+            if (std::fseek(file_, 0, SEEK_END) != 0) ok_ = false;
+            if (!ok_) return;
+        }
+        for (const TagRow& row : recent_) fn(index++, row);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<TagRow> recent_;
+    std::FILE* file_ = nullptr;
+    std::size_t written_ = 0;
+    mutable bool ok_ = true;
 };
 
 struct CompactExplanation {
-    std::deque<TagRow> rows;  // in file order
-    std::unordered_map<std::uint32_t, RowExtra> extras;
+    RowStore rows;
+    std::unordered_map<std::uint32_t, RowExtra> extras;  // by row
+    // Of each duplicate's page and position, where the tag that added the
+    // hit stands.
+    std::unordered_map<std::uint64_t, std::uint32_t> firstAdded;
     std::vector<PageCounts> pages;
     std::array<std::size_t, kFateCount> fateCounts{};
     bool characters = false;
     bool shown = false;
     std::string endFate, endDetail;
+    bool versionAsked = false;
     std::string versionDetail;  // of the </Body> whose version was asked about
     std::size_t hitsAdded = 0;
 
+    // A row's fate, and that of its hit under a fate about a value, as the
+    // settled unit and the question decide them.
+    Fate fateOf(std::size_t index, const TagRow& row) const;
+    Fate innerOf(std::size_t index, const TagRow& row) const;
     bool hasHit(const TagRow& row) const;
-    ExplainedHit hitOf(std::size_t row) const;
+    ExplainedHit hitOf(std::size_t index, const TagRow& row) const;
     // Tags of a fate other than hit, read, shown or file-end, or nothing shown.
     bool faultFound() const;
     // The fates counted, in the order of their names.
@@ -185,7 +241,8 @@ private:
 };
 
 // A row told in words, its place and text taken from the file's text.
-ExplainedTag RenderTag(const CompactExplanation& e, std::size_t row, std::string_view text, LineCounter& lines);
+ExplainedTag RenderTag(const CompactExplanation& e, std::size_t index, const TagRow& row, std::string_view text,
+                       LineCounter& lines);
 
 struct Explanation {
     std::vector<ExplainedTag> tags;  // in file order
