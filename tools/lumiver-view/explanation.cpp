@@ -486,12 +486,11 @@ struct ExplanationBuilder::State {
     }
 
     void note(const ReaderNote& note) {
-        // Any note but a body tag's own words ends the body tag.
-        const bool bodyWord = note.step == ReaderStep::kBodyValue || note.step == ReaderStep::kWordPassed ||
-                              note.step == ReaderStep::kMarksWaiting || note.step >= ReaderStep::kUnitsSettled;
-        if (!bodyWord || (note.step == ReaderStep::kWordPassed && note.value == 1)) {
-            if (note.step != ReaderStep::kNotRead && note.step != ReaderStep::kOtherTag) body.reset();
-        }
+        // A body tag is the current one through the notes about its own
+        // words and its end (a kMarksWaiting note tells whose it is).
+        const bool ofBody = note.step == ReaderStep::kBodyValue || note.step == ReaderStep::kMarksWaiting ||
+                            (note.step == ReaderStep::kWordPassed && note.value == 0);
+        if (!ofBody) body.reset();
         switch (note.step) {
         case ReaderStep::kHeader: row(note, Fate::kRead, Told::kHeader); break;
         case ReaderStep::kNoHeader:
@@ -589,7 +588,6 @@ struct ExplanationBuilder::State {
             notReadSeen = true;
             break;
         case ReaderStep::kOtherTag:
-            body.reset();
             if (SameNoCase(word(note), "<XML>") || SameNoCase(word(note), "<?XML")) {
                 row(note, Fate::kRead, Told::kHeaderAgain);
             } else {
