@@ -100,6 +100,23 @@ char* FindJoinedTags(char* text, std::size_t length) {
     return {word, static_cast<std::size_t>(source->wordEnd - word)};
 }
 
+// NextWord in the reading's form: traced, a quoted word's place in the copy
+// is kept, for the notes about it or its pieces.
+template <bool Traced>
+[[gnu::always_inline]] inline Word NextWordOf(FileReading* r) {
+    const Word word = NextWord(&r->words);
+    if constexpr (Traced) {
+        WordSource& source = r->words;
+        if (word.text == source.tokenizer.tokenText) {
+            // The tokenizer read the word's bytes one after another, and the
+            // one that ended it, unless that was the text's end.
+            const std::ptrdiff_t gathered = source.wordEnd - source.tokenizer.tokenText;
+            r->tokenTextAt = source.cursor - (source.tokenizer.pending != 0 ? 1 : 0) - gathered;
+        }
+    }
+    return word;
+}
+
 // Whether the length bytes of word are keyword, apart from the case of the
 // ASCII letters: what TextCompareNoCase finds equal, decided by the lengths
 // for nearly every word.
@@ -179,6 +196,23 @@ inline void Noted(const FileReading* r, ReaderStep step, const char* word = null
     if constexpr (Traced) NoteToTrace(r, step, word, length, value, name);
 }
 
+// A tag's own word, as a note names it once the tag's other words are read.
+struct TagPlace {
+    std::uint32_t place;
+    std::size_t length;
+};
+
+template <bool Traced>
+inline TagPlace PlaceOf(const FileReading* r, Word word) {
+    if constexpr (Traced) return {WordPlace(r, word.text), word.length};
+    return {0, 0};
+}
+
+template <bool Traced>
+inline void NotedAt(const FileReading* r, ReaderStep step, TagPlace tag, std::int32_t value) {
+    if constexpr (Traced) NoteToTraceAt(r, step, tag.place, tag.length, value);
+}
+
 template <bool Traced>
 void TakeBodyWord(FileReading* r, Word word) {
     if (Is(word, "Units")) {
@@ -207,6 +241,8 @@ void TakeBodyWord(FileReading* r, Word word) {
         CopyTextCut(r->versionText, word.text, kVersionTextLength);
         r->versionMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kVersion);
+    } else {
+        Noted<Traced>(r, ReaderStep::kWordPassed, word.text, word.length, 0);
     }
 }
 
@@ -230,6 +266,8 @@ void TakeHitWord(FileReading* r, Word word) {
         r->hitLength = DecimalValue(word.text);
         r->lengthMark = false;
         Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitLength, ReaderName::kLength);
+    } else {
+        Noted<Traced>(r, ReaderStep::kWordPassed, word.text, word.length, 1);
     }
 }
 
@@ -238,11 +276,11 @@ void TakeHitWord(FileReading* r, Word word) {
 // ends in ">" has no attributes. A tag end that is only ">" or "/>" is no
 // word of the tag: a name still waiting for its value keeps waiting, instead
 // of taking the bracket as its value (a position of 0, say).
-template <void (*Take)(FileReading*, Word)>
+template <bool Traced, void (*Take)(FileReading*, Word)>
 void ReadTag(FileReading* r, Word tagWord) {
     bool closed = tagWord.text[tagWord.length - 1] == '>';
     while (!closed) {
-        Word word = NextWord(&r->words);
+        Word word = NextWordOf<Traced>(r);
         if (word.text == nullptr) return;
         if (word.text[word.length - 1] == '>') {
             closed = true;
@@ -317,7 +355,9 @@ HitValue HitValueNamed(const char* word, std::size_t length) {
 // changed and false is returned.
 //
 // Inlined into both forms of the reading (below), as it was into the one
-// there was before there were two.
+// there was before there were two. Traced, a word that is no name is left
+// to the word-by-word reading too, which notes it.
+template <bool Traced>
 [[gnu::always_inline]] inline bool ReadPlainHitTag(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
     if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
@@ -363,6 +403,7 @@ HitValue HitValueNamed(const char* word, std::size_t length) {
             while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
             if (*at == '>' || at - word >= kTokenMaxLength - 1) return false;
             waiting = HitValueNamed(word, static_cast<std::size_t>(at - word));
+            if (Traced && waiting == kNoHitValue) return false;
         }
         look.c = static_cast<unsigned char>(*at++);
         look.at = at;
@@ -616,7 +657,7 @@ std::int32_t MarksWaiting(const FileReading* r) {
 }
 
 // AddHit with a trace: the same, and what became of the tag reported.
-void AddHitNoted(FileReading* r, Word tagWord) {
+void AddHitNoted(FileReading* r, TagPlace tag) {
     constexpr bool Traced = true;
     ReaderHitOutcome outcome = ReaderHitOutcome::kAdded;
     if (r->hitPage == kNoPage) {
@@ -633,15 +674,15 @@ void AddHitNoted(FileReading* r, Word tagWord) {
             outcome = ReaderHitOutcome::kAlreadyThere;
         }
     }
-    if (const std::int32_t waiting = MarksWaiting(r)) Noted<Traced>(r, ReaderStep::kMarksWaiting, nullptr, 0, waiting);
-    Noted<Traced>(r, ReaderStep::kHitEnd, tagWord.text, tagWord.length, static_cast<std::int32_t>(outcome));
+    if (const std::int32_t waiting = MarksWaiting(r)) NotedAt<Traced>(r, ReaderStep::kMarksWaiting, tag, waiting);
+    NotedAt<Traced>(r, ReaderStep::kHitEnd, tag, static_cast<std::int32_t>(outcome));
 }
 
 // Adds the hit of the tag just read, when its values make one.
 template <bool Traced>
-void AddHit(FileReading* r, Word tagWord) {
+void AddHit(FileReading* r, TagPlace tag) {
     if constexpr (Traced) {
-        AddHitNoted(r, tagWord);
+        AddHitNoted(r, tag);
         return;
     }
     if (!HitValuesFit(r)) return;
@@ -760,8 +801,8 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
 }
 
 // A hit tag, and the plain hit tags that follow it straight away: runs of
-// standard lines read as such (untraced), other lines in the common form
-// as such, the rest by the plain reading.
+// standard lines read as such, other lines in the common form as such, the
+// rest by the plain reading.
 template <bool Traced>
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
@@ -769,9 +810,12 @@ void ReadHitTag(FileReading* r, Word tagWord) {
             r->hitPage = kNoPage;
             r->hitPosition = -1;
             r->hitLength = 0;
-            const bool plain = ReadCommonHitLine(r, tagWord) || ReadPlainHitTag(r, tagWord);
-            if (!plain) ReadTag<&TakeHitWord<Traced>>(r, tagWord);
-            AddHit<Traced>(r, tagWord);
+            // Taken before the tag's words: a quoted one among them may
+            // overwrite the buffer a piece of a quoted word lies in.
+            const TagPlace tag = PlaceOf<Traced>(r, tagWord);
+            const bool plain = ReadCommonHitLine(r, tagWord) || ReadPlainHitTag<Traced>(r, tagWord);
+            if (!plain) ReadTag<Traced, &TakeHitWord<Traced>>(r, tagWord);
+            AddHit<Traced>(r, tag);
             if (!plain) return;
         }
         if (!NextCommonHitTagWord(r, &tagWord) && !NextPlainHitTagWord(r, &tagWord)) return;
@@ -780,7 +824,7 @@ void ReadHitTag(FileReading* r, Word tagWord) {
 
 template <bool Traced>
 bool ReadWords(FileReading* r) {
-    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
+    for (Word word = NextWordOf<Traced>(r); word.text != nullptr; word = NextWordOf<Traced>(r)) {
         const Keyword keyword = KeywordOf(word);
         if (r->headerExpected) {
             if (keyword != Keyword::kHeader) {
@@ -792,13 +836,13 @@ bool ReadWords(FileReading* r) {
             continue;
         }
         switch (keyword) {
-        case Keyword::kBodyTag:
+        case Keyword::kBodyTag: {
             Noted<Traced>(r, ReaderStep::kBodyTag, word.text, word.length);
-            ReadTag<&TakeBodyWord<Traced>>(r, word);
-            if (Traced && MarksWaiting(r) != 0) {
-                Noted<Traced>(r, ReaderStep::kMarksWaiting, nullptr, 0, MarksWaiting(r));
-            }
+            const TagPlace tag = PlaceOf<Traced>(r, word);
+            ReadTag<Traced, &TakeBodyWord<Traced>>(r, word);
+            if (Traced && MarksWaiting(r) != 0) NotedAt<Traced>(r, ReaderStep::kMarksWaiting, tag, MarksWaiting(r));
             break;
+        }
         case Keyword::kSectionOpen: {
             const bool made = r->list == nullptr;
             if (made) r->list = HighlightListCreate(reinterpret_cast<std::uintptr_t>(r->view));
@@ -831,7 +875,9 @@ bool ReadWords(FileReading* r) {
                  r->list != nullptr ? static_cast<std::int32_t>(HighlightListGetTotalHits(r->list)) : 0);
             return false;
         case Keyword::kHeader:
-        case Keyword::kNone: break;
+        case Keyword::kNone:
+            if (word.text[0] == '<') Noted<Traced>(r, ReaderStep::kOtherTag, word.text, word.length);
+            break;
         }
     }
     Noted<Traced>(r, ReaderStep::kTextEnd, nullptr, 0,
@@ -856,8 +902,10 @@ bool ReadHighlightFormat(FileReading* r) {
 }
 
 void NoteWordsNotRead(FileReading* r) {
-    for (Word word = NextWord(&r->words); word.text != nullptr; word = NextWord(&r->words)) {
-        if (KeywordOf(word) != Keyword::kNone) Note(r, ReaderStep::kNotRead, word.text, word.length);
+    for (Word word = NextWordOf<true>(r); word.text != nullptr; word = NextWordOf<true>(r)) {
+        if (KeywordOf(word) != Keyword::kNone || word.text[0] == '<') {
+            Note(r, ReaderStep::kNotRead, word.text, word.length);
+        }
     }
 }
 

@@ -19,7 +19,8 @@ enum class ReaderStep : std::uint8_t {
     kSectionClose,    // word; value: 1 the section closed, 0 ignored (no list yet)
     kHitTagOutside,   // word: a hit tag's own word outside a hit section; it is not read
     kHitValue,        // word: a value the hit tag took; name: which; value: the number used
-    kMarksWaiting,    // name: the bits (1 << ReaderName) of the names still waiting as a tag ends
+    kMarksWaiting,    // word: the tag's own word; value: the bits (1 << ReaderName) of the names
+                      // still waiting as that tag ends
     kHitEnd,          // word: the hit tag's own word; page, position, length; value: ReaderHitOutcome
     kBodyEndIgnored,  // word: "</Body>" before the list has hits
     kBodyEnd,         // word: "</Body>" after hits: the reading is finished
@@ -31,7 +32,13 @@ enum class ReaderStep : std::uint8_t {
     kFinderMissing,   // value: that version, which the viewer cannot make; the user is asked
     kAnswer,          // value: 1 the first button (show anyway, with version 2), 0 the other
     kShown,           // value: what the display answered: 1 highlights set
-    kNotRead,         // word: a keyword after the reading ended, which was not read
+    kNotRead,         // word: a keyword, or any other word that begins with "<", after the
+                      // reading ended, which was not read
+    kOtherTag,        // word: a word outside a tag that begins with "<" but is no tag the reader
+                      // acts on there (a misspelt or unknown tag, a header after the header):
+                      // nothing is done
+    kWordPassed,      // word: a word of a tag that is no name the tag knows and no value a name
+                      // waits for: passed over; value: 1 in a hit tag, 0 in a body tag
 };
 
 // The names of a tag's attributes.
@@ -51,8 +58,9 @@ struct ReaderNote {
     ReaderStep step;
     ReaderName name;
     // The word the decision is about: where it starts in the text and how
-    // long it is (0 and 0 for none). A word is as the reader took it: a
-    // tag's last word without its ">".
+    // long it is (0 and 0 for none), for every kind of word, a quoted one
+    // that the tokenizer gathered apart from the text included. A word is
+    // as the reader took it: a tag's last word without its ">".
     std::uint32_t offset;
     std::uint32_t length;
     std::int32_t value;

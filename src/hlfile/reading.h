@@ -82,6 +82,10 @@ struct FileReading {
     // The word finder made to test the file's version, until it is destroyed.
     std::uint32_t finderVersion;
     WordFinder finder;
+    // Traced only: where in the copy the word the tokenizer gathered into
+    // its own buffer (a quoted word) begins, so that a note about that word,
+    // or a piece of it, names its place in the text.
+    const char* tokenTextAt;
 };
 
 // Reads the words of r's working copy, from r->words on, into r: the list,
@@ -95,10 +99,19 @@ bool ReadHighlightFormat(FileReading* r);
 // the trace as not read. Only with a trace installed.
 void NoteWordsNotRead(FileReading* r);
 
+// Where a word the reading holds begins in the text: in the working copy,
+// or in the tokenizer's buffer for a quoted word. Only with a trace.
+std::uint32_t WordPlace(const FileReading* r, const char* word);
+
 // Reports a decision to the trace (reader_trace.h), about the length bytes
 // of the working copy at word (null for none).
 void NoteToTrace(const FileReading* r, ReaderStep step, const char* word, std::size_t length,
                  std::int32_t value, ReaderName name = ReaderName::kUnits);
+
+// The same about the length bytes at `place` in the text, for a word whose
+// place was taken before later words could overwrite the buffer it lies in.
+void NoteToTraceAt(const FileReading* r, ReaderStep step, std::uint32_t place, std::size_t length,
+                   std::int32_t value, ReaderName name = ReaderName::kUnits);
 
 // The same, when a trace is installed: without one, one test.
 inline void Note(const FileReading* r, ReaderStep step, const char* word = nullptr, std::size_t length = 0,

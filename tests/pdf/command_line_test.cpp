@@ -89,7 +89,8 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
          "lumiver-view: notes.txt: not a plug-in module \\(not a shared object\\)"},
         // explain
         {{"explain", "paper.pdf", "hits.xml"}, 0, ""},
-        {{"explain", "paper.pdf", "odd.xml", "--strict"}, 1, ""},
+        {{"explain", "paper.pdf", "odd.xml", "--strict"}, 1,
+         "lumiver-view: odd.xml: --strict: 1 tag not clean \\(line 1 page-missing\\)"},
         {{"explain", "paper.pdf", "missing.xml"}, 2, "lumiver-view: missing.xml: no such file"},
         {{"explain", "notes.txt", "hits.xml"}, 2, "lumiver-view: notes.txt: not a PDF file \\(no %PDF- header\\)"},
         {{"explain", "paper.pdf", "hits.xml", "--module", "sub"}, 2, "lumiver-view: sub: a folder, not a plug-in module"},
@@ -128,7 +129,7 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
             EXPECT_TRUE(std::regex_match(FirstLine(run.err), std::regex(c.firstError))) << run.err;
             // One line, and nothing on standard output when refused.
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-            if (c.status != 0) {
+            if (c.status == 2) {
                 EXPECT_EQ(run.out, "");
             }
         }

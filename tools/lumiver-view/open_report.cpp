@@ -2,11 +2,106 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "words.h"
 
 namespace lumiver_view {
+
+ReportText& ReportText::operator=(const ReportText& other) {
+    if (this == &other) return *this;
+    if (other.has_value()) {
+        *this = *other;
+    } else {
+        clear();
+    }
+    return *this;
+}
+
+ReportText& ReportText::operator=(ReportText&& other) noexcept {
+    if (this == &other) return *this;
+    clear();
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    tag_ = other.tag_;
+    other.tag_ = kNone;
+    return *this;
+}
+
+ReportText& ReportText::operator=(const std::string& text) {
+    clear();
+    if (text.size() <= sizeof bytes_) {
+        std::memcpy(bytes_, text.data(), text.size());
+        tag_ = static_cast<std::uint8_t>(text.size());
+        return *this;
+    }
+    const auto length = static_cast<std::uint32_t>(text.size());
+    char* held = new char[sizeof length + text.size()];
+    std::memcpy(held, &length, sizeof length);
+    std::memcpy(held + sizeof length, text.data(), text.size());
+    std::memcpy(bytes_, &held, sizeof held);
+    tag_ = kBlock;
+    return *this;
+}
+
+char* ReportText::block() const {
+    char* held = nullptr;
+    std::memcpy(&held, bytes_, sizeof held);
+    return held;
+}
+
+void ReportText::clear() {
+    if (tag_ == kBlock) delete[] block();
+    tag_ = kNone;
+}
+
+std::string ReportText::operator*() const {
+    if (tag_ == kNone) return {};
+    if (tag_ != kBlock) return std::string(bytes_, tag_);
+    const char* held = block();
+    std::uint32_t length = 0;
+    std::memcpy(&length, held, sizeof length);
+    return std::string(held + sizeof length, length);
+}
+
+ReportBoxPlace& ReportBoxPlace::operator=(const ReportBox& box) {
+    for (std::size_t i = 0; i < 4; ++i) hundredths_[i] = static_cast<std::int32_t>(std::lround(box[i] * 100));
+    return *this;
+}
+
+ReportBox ReportBoxPlace::operator*() const {
+    ReportBox box{};
+    // As Points() makes them: a whole number of hundredths, divided.
+    for (std::size_t i = 0; i < 4; ++i) box[i] = static_cast<double>(hundredths_[i]) / 100;
+    return box;
+}
+
+namespace {
+
+// The fates' names seen so far; the first is "".
+std::vector<std::string>& FateNames() {
+    static std::vector<std::string> names{""};
+    return names;
+}
+
+}  // namespace
+
+ReportFate& ReportFate::operator=(const std::string& name) {
+    std::vector<std::string>& names = FateNames();
+    const auto known = std::find(names.begin(), names.end(), name);
+    if (known != names.end()) {
+        index_ = static_cast<std::uint8_t>(known - names.begin());
+    } else if (names.size() < 256) {
+        names.push_back(name);
+        index_ = static_cast<std::uint8_t>(names.size() - 1);
+    }
+    return *this;
+}
+
+ReportFate::operator const std::string&() const { return FateNames()[index_]; }
+
 namespace {
 
 // Fields in the order a person reads them.
@@ -113,7 +208,11 @@ void JsonReport::hit(const ReportHit& hit) {
     json_.beginObject();
     json_.member("position", hit.position);
     json_.member("length", hit.length);
-    json_.member("text", hit.text);
+    if (hit.text) {
+        json_.member("text", *hit.text);
+    } else {
+        json_.nullMember("text");
+    }
     if (hit.pageMissing) json_.member("pageMissing", true);
     json_.member("box", BoxJson(hit.box));
     json_.endObject();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <cstdint>
@@ -22,19 +23,87 @@ namespace lumiver_view {
 // page's bottom edge.
 using ReportBox = std::array<double, 4>;
 
+// The kept hits of a file of millions are most of what a report holds, so
+// a hit's parts are held in as few bytes as they need; each reads like the
+// optional string, optional box and string it stands for.
+
+// A text or none: up to 15 bytes held in place, a longer one in a block.
+class ReportText {
+public:
+    ReportText() = default;
+    ReportText(std::nullopt_t) {}  // NOLINT: written as an optional's nothing
+    ReportText(const ReportText& other) { *this = other; }
+    ReportText(ReportText&& other) noexcept { *this = std::move(other); }
+    ReportText& operator=(const ReportText& other);
+    ReportText& operator=(ReportText&& other) noexcept;
+    ReportText& operator=(const std::string& text);
+    ~ReportText() { clear(); }
+
+    bool has_value() const { return tag_ != kNone; }
+    explicit operator bool() const { return has_value(); }
+    std::string operator*() const;
+    std::string value_or(const std::string& other) const { return has_value() ? **this : other; }
+
+private:
+    static constexpr std::uint8_t kNone = 0xFF, kBlock = 0xFE;  // else the length held in place
+    void clear();
+    char* block() const;
+
+    // In place: the bytes; in a block: the block's address, its first four
+    // bytes the length.
+    char bytes_[15] = {};
+    std::uint8_t tag_ = kNone;
+};
+
+// A box or none, to a hundredth of a point as the reports give boxes.
+class ReportBoxPlace {
+public:
+    ReportBoxPlace() = default;
+    ReportBoxPlace(std::nullopt_t) {}  // NOLINT: written as an optional's nothing
+    ReportBoxPlace& operator=(const ReportBox& box);
+    ReportBoxPlace& operator=(std::nullopt_t) {
+        hundredths_[0] = kNone;
+        return *this;
+    }
+
+    bool has_value() const { return hundredths_[0] != kNone; }
+    explicit operator bool() const { return has_value(); }
+    ReportBox operator*() const;
+    operator std::optional<ReportBox>() const {  // NOLINT: read as the optional box it stands for
+        return has_value() ? std::optional<ReportBox>(**this) : std::nullopt;
+    }
+
+private:
+    static constexpr std::int32_t kNone = INT32_MIN;
+    std::int32_t hundredths_[4] = {kNone, 0, 0, 0};
+};
+
+// A fate's name, one of the few there are, held as its number among them.
+class ReportFate {
+public:
+    ReportFate() = default;
+    ReportFate(const char* name) { *this = std::string(name); }  // NOLINT: written as its name
+    ReportFate& operator=(const std::string& name);
+    operator const std::string&() const;  // NOLINT: read as its name
+    bool empty() const { return index_ == 0; }
+
+private:
+    std::uint8_t index_ = 0;  // of the name among those seen; 0 ""
+};
+
 struct ReportHit {
-    std::uint32_t position = 0;
-    std::uint32_t length = 0;
+    std::uint16_t position = 0;
+    std::uint16_t length = 0;
     // As the document model selects it in the unit the plug-in used;
     // nothing when that unit is not known or the page is missing.
-    std::optional<std::string> text;
+    ReportText text;
     bool pageMissing = false;  // the hit names a page the document does not have
     // Where the selection of the hit lies on its page; nothing when the page
     // or the position is not in the document.
-    std::optional<ReportBox> box;
+    ReportBoxPlace box;
     // What became of the tag of the highlight file that gave the hit, as
     // `explain` names it; empty when not known.
-    std::string fate;
+    ReportFate fate;
 };
 
 struct ReportPage {

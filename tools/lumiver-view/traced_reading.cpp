@@ -1,5 +1,7 @@
 #include "traced_reading.h"
 
+#include <algorithm>
+
 #include "module_file.h"
 
 #include "boundary/state.h"
@@ -46,18 +48,15 @@ std::vector<PageCounts> CountPages(const orvhost::PdfDocument& document) {
     return pages;
 }
 
-std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
-                                        const std::string& text, const std::string& modulePath, bool answerYes,
-                                        std::string* error) {
+bool ReadTracedInto(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                    std::unique_ptr<char[]> value, std::size_t size, const std::string& modulePath, bool answerYes,
+                    const lumiver::ReaderTrace& trace, std::string* error) {
     using namespace orvanne;
-    TracedReading out;
-    out.pages = CountPages(*document);
-
     orvhost::Host host;
     orvhost::PluginModule* module = host.openModule(modulePath);
     if (module == nullptr) {
         *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host.loadError());
-        return std::nullopt;
+        return false;
     }
     lumiver::ResetPluginState();
     SetupRecord record{kHandshakeVersion, host.newExtensionId(), host.builtinTable("Kernel", kHandshakeVersion),
@@ -71,18 +70,31 @@ std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> do
         *error = "the reader cannot be bound to the reference viewer";
         lumiver::ResetPluginState();
         host.closeModule(module);
-        return std::nullopt;
+        return false;
     }
 
     const Document opened = host.documents().open(std::move(document), {1, 2});
     host.alerts().answerWith(answerYes ? 1 : 2);
-    const lumiver::ReaderTrace trace{&Collect, &out.notes};
     lumiver::gReaderTrace = &trace;
-    orvhost::OpenWithParameter(host, opened, key, text);
+    orvhost::OpenWithParameter(host, opened, key, std::move(value), size);
     lumiver::gReaderTrace = nullptr;
     // What the reading left points into this viewer, which goes now.
     lumiver::ResetPluginState();
     host.closeModule(module);
+    return true;
+}
+
+std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                                        const std::string& text, const std::string& modulePath, bool answerYes,
+                                        std::string* error) {
+    TracedReading out;
+    out.pages = CountPages(*document);
+    std::unique_ptr<char[]> value(new char[text.size()]);
+    std::copy(text.begin(), text.end(), value.get());
+    const lumiver::ReaderTrace trace{&Collect, &out.notes};
+    if (!ReadTracedInto(std::move(document), key, std::move(value), text.size(), modulePath, answerYes, trace, error)) {
+        return std::nullopt;
+    }
     return out;
 }
 

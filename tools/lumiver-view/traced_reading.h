@@ -29,6 +29,14 @@ std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> do
                                         const std::string& text, const std::string& modulePath, bool answerYes,
                                         std::string* error);
 
+// The same with the value in a block of its own, which the reader reads
+// where it stands (so that a large file is not held twice), and each note
+// handed to `trace` as the reader makes it. False, with the reason in
+// `error`, when the module cannot be loaded or the reader bound.
+bool ReadTracedInto(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
+                    std::unique_ptr<char[]> value, std::size_t size, const std::string& modulePath, bool answerYes,
+                    const lumiver::ReaderTrace& trace, std::string* error);
+
 // The pages of a document as highlight files count them.
 std::vector<PageCounts> CountPages(const orvhost::PdfDocument& document);
 
