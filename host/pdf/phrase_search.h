@@ -60,4 +60,9 @@ std::string PhraseProblem(const std::string& phrase);
 std::vector<PhraseHit> FindPhrase(const DocumentSource& document, const std::string& phrase,
                                   Selection::Unit unit, WordMatch match = WordMatch::kWhole);
 
+// Whether page word `next` begins a line after the one `word` ends, as the
+// hyphenation rule above judges it from the words' characters' boxes. For a
+// reader that keeps the words without their boxes (the search index).
+bool StartsNewLine(const WordLayout& word, const WordLayout& next);
+
 }  // namespace orvhost
