@@ -182,6 +182,12 @@ TEST(Index, InterruptedAtAnyMomentLeavesAnIndexThatOpensAndTheNextRunCompletes) 
         if (WIFEXITED(status)) ++completedBefore;
         if (!fs::exists(Db())) continue;
         EXPECT_EQ(Rows(Db(), "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+        // Killed while the file was being made: a database without tables,
+        // which the next run makes the index in; else the whole schema.
+        const std::string tables = Rows(Db(), "SELECT count(*) FROM sqlite_schema WHERE name IN "
+                                              "('settings', 'documents', 'pages', 'page_terms')")[0][0];
+        if (tables == "0") continue;
+        EXPECT_EQ(tables, "4");
         Rows(Db(), "INSERT INTO page_terms(page_terms, rank) VALUES('integrity-check', 0)");
         // Each document is there whole or not at all.
         EXPECT_EQ(Rows(Db(), "SELECT d.path FROM documents d WHERE d.pages != "

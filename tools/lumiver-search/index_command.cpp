@@ -1,20 +1,24 @@
 // lumiver-search index DB PATH...: reads the documents that are new or
 // changed since the last run (size and time, then content hash), each once,
 // through the reference viewer's document source, and stores each in one
-// transaction; with --prune drops those whose file is gone.
+// transaction; with --prune drops those whose file is gone. With --jobs N,
+// N reader processes read the documents and this one writes them.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "database.h"
 #include "host/pdf/document_title.h"
@@ -154,62 +158,186 @@ std::int64_t ModifiedNanoseconds(const fs::path& path, std::error_code& failure)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
-// Reads the tasks on `jobs` threads, handing each outcome to `write` on the
-// calling thread in the tasks' order; a few documents ahead at most.
+// An outcome as bytes, for a reader in another process, and back.
+void Put(std::string& out, std::string_view bytes) {
+    const std::uint64_t size = bytes.size();
+    out.append(reinterpret_cast<const char*>(&size), sizeof size);
+    out.append(bytes);
+}
+
+void PutNumber(std::string& out, std::int64_t value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string Serialised(const Outcome& outcome) {
+    const ReadDocument& d = outcome.document;
+    std::string body;
+    PutNumber(body, outcome.sameContent ? 1 : 0);
+    Put(body, d.hash);
+    Put(body, d.error);
+    Put(body, d.title);
+    PutNumber(body, static_cast<std::int64_t>(d.pages.size()));
+    for (std::size_t i = 0; i < d.pages.size(); ++i) {
+        Put(body, d.labels[i]);
+        Put(body, orvhost::EncodeStoredPage(d.pages[i]));
+    }
+    std::string out;
+    Put(out, body);
+    return out;
+}
+
+// Reads exactly `size` bytes; false at the end of the stream or on failure.
+bool ReadExactly(int fd, char* into, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, into, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, at, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::int64_t number() {
+        std::int64_t value = 0;
+        take(reinterpret_cast<char*>(&value), sizeof value);
+        return value;
+    }
+    std::string text() {
+        std::uint64_t size = 0;
+        take(reinterpret_cast<char*>(&size), sizeof size);
+        if (size > bytes_.size() - at_) throw std::runtime_error("a reader's outcome is cut short");
+        std::string out = bytes_.substr(at_, static_cast<std::size_t>(size));
+        at_ += static_cast<std::size_t>(size);
+        return out;
+    }
+
+private:
+    void take(char* into, std::size_t size) {
+        if (size > bytes_.size() - at_) throw std::runtime_error("a reader's outcome is cut short");
+        std::memcpy(into, bytes_.data() + at_, size);
+        at_ += size;
+    }
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+// The next outcome from a reader's pipe; nothing when the reader is gone.
+std::optional<Outcome> Receive(int fd, const Task& task) {
+    std::uint64_t size = 0;
+    if (!ReadExactly(fd, reinterpret_cast<char*>(&size), sizeof size)) return std::nullopt;
+    std::string body(static_cast<std::size_t>(size), '\0');
+    if (!ReadExactly(fd, body.data(), body.size())) return std::nullopt;
+    Parser in(std::move(body));
+    Outcome outcome;
+    outcome.sameContent = in.number() != 0;
+    ReadDocument& d = outcome.document;
+    d.path = task.path;
+    d.size = task.size;
+    d.modified = task.modified;
+    d.hash = in.text();
+    d.error = in.text();
+    d.title = in.text();
+    const std::int64_t pages = in.number();
+    for (std::int64_t i = 0; i < pages; ++i) {
+        d.labels.push_back(in.text());
+        std::optional<orvhost::StoredPage> page = orvhost::DecodeStoredPage(in.text());
+        if (!page) throw std::runtime_error("a reader's outcome is damaged");
+        d.pages.push_back(std::move(*page));
+    }
+    return outcome;
+}
+
+// A reader process: reads the tasks first, first + step, ... and sends
+// each outcome down its pipe.
+struct Reader {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+Reader StartReader(const std::vector<Task>& tasks, std::size_t first, std::size_t step) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw DatabaseError{std::string("cannot start a reader: ") + std::strerror(errno)};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw DatabaseError{std::string("cannot start a reader: ") + std::strerror(errno)};
+    if (pid == 0) {
+        ::close(ends[0]);
+        std::signal(SIGINT, SIG_DFL);
+        for (std::size_t i = first; i < tasks.size(); i += step) {
+            if (!WriteAll(ends[1], Serialised(Read(tasks[i])))) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    return {pid, ends[0]};
+}
+
+// Why the reader stopped, once it has.
+std::string ReaderEnd(Reader& reader) {
+    ::close(reader.fd);
+    int status = 0;
+    ::waitpid(reader.pid, &status, 0);
+    reader.fd = -1;
+    if (WIFSIGNALED(status)) return std::string("reading it crashed (") + strsignal(WTERMSIG(status)) + ")";
+    return "reading it stopped (status " + std::to_string(WEXITSTATUS(status)) + ")";
+}
+
+// Reads the tasks, in this process for one job, else in `jobs` reader
+// processes (a crash in one costs the document it was reading, recorded as
+// failed, and the rest go on in a new one), handing each outcome to `write`
+// in this thread in the tasks' order.
 template <typename Write>
 void ReadAll(const std::vector<Task>& tasks, std::size_t jobs, Write write) {
-    const std::size_t ahead = jobs * 2;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::map<std::size_t, Outcome> done;
-    std::size_t next = 0;     // the next task to start
-    std::size_t written = 0;  // the tasks handed to `write`
-    bool stop = false;
-    const auto work = [&] {
-        for (;;) {
-            std::size_t mine = 0;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= tasks.size() || next < written + ahead; });
-                if (stop || next >= tasks.size()) return;
-                mine = next++;
-            }
-            Outcome outcome = Read(tasks[mine]);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                done.emplace(mine, std::move(outcome));
-            }
-            changed.notify_all();
+    if (jobs <= 1 || tasks.size() <= 1) {
+        for (const Task& task : tasks) write(task, Read(task));
+        return;
+    }
+    jobs = std::min(jobs, tasks.size());
+    std::vector<Reader> readers;
+    for (std::size_t k = 0; k < jobs; ++k) readers.push_back(StartReader(tasks, k, jobs));
+    const auto stopAll = [&] {
+        for (Reader& reader : readers) {
+            if (reader.fd < 0) continue;
+            ::kill(reader.pid, SIGKILL);
+            ReaderEnd(reader);
         }
     };
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back(work);
     try {
-        for (; written < tasks.size();) {
-            Outcome outcome;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return done.count(written) != 0; });
-                outcome = std::move(done.at(written));
-                done.erase(written);
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            Reader& reader = readers[i % jobs];
+            std::optional<Outcome> outcome = Receive(reader.fd, tasks[i]);
+            if (!outcome) {
+                outcome = Outcome{};
+                outcome->document.path = tasks[i].path;
+                outcome->document.size = tasks[i].size;
+                outcome->document.modified = tasks[i].modified;
+                outcome->document.error = ReaderEnd(reader);
+                if (i + jobs < tasks.size()) reader = StartReader(tasks, i + jobs, jobs);
             }
-            write(tasks[written], outcome);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++written;
-            }
-            changed.notify_all();
+            write(tasks[i], *outcome);
         }
     } catch (...) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        for (std::thread& thread : threads) thread.join();
+        stopAll();
         throw;
     }
-    for (std::thread& thread : threads) thread.join();
+    stopAll();
 }
 
 int Index() {
@@ -268,6 +396,9 @@ int Index() {
         }
     } catch (const DatabaseError& e) {
         Complain(gOptions.database, e.message);
+        return kExitBadInput;
+    } catch (const std::exception& e) {
+        Complain(gOptions.database, e.what());
         return kExitBadInput;
     }
     WriteStandardOutput(std::to_string(added) + " added, " + std::to_string(updated) + " updated, " +
