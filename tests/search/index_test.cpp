@@ -130,13 +130,13 @@ TEST(Index, FollowsDocumentsThatChangeAndDropsThoseGoneWithPrune) {
               Rows(fresh, "SELECT path, hash, pages FROM documents ORDER BY path"));
 }
 
-// The corpus of the interruption test: a dozen documents of a few pages.
+// The corpus of the interruption test: a few documents of a few pages.
 std::string WriteCorpus() {
     std::mt19937 random(77);
     const std::string folder = pdf_test::TestFolder() + "/corpus";
     fs::create_directories(folder);
-    for (int i = 0; i < 12; ++i) {
-        pdf_test::WriteTextPdf("corpus/d" + std::to_string(i) + ".pdf", search_test::GeneratedPages(random, 4, 150));
+    for (int i = 0; i < 8; ++i) {
+        pdf_test::WriteTextPdf("corpus/d" + std::to_string(i) + ".pdf", search_test::GeneratedPages(random, 3, 150));
     }
     pdf_test::WriteFile("corpus/broken.pdf", "%PDF-1.4\n%%EOF\n");
     return folder;
@@ -169,9 +169,13 @@ TEST(Index, InterruptedAtAnyMomentLeavesAnIndexThatOpensAndTheNextRunCompletes) 
 
     std::mt19937 random(4242);
     const int signals[] = {SIGKILL, SIGTERM, SIGINT};
-    int completedBefore = 0;
+    int interrupted = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // Every third round goes on from the index the last one left.
+        if (round % 3 != 2) {
+            for (const char* end : {"", "-wal", "-shm"}) fs::remove(Db() + end);
+        }
         const pid_t child = Start({"index", Db(), folder, "--jobs", round % 2 == 0 ? "1" : "3"});
         ASSERT_GT(child, 0);
         const long long delay = static_cast<long long>(random() % static_cast<unsigned>(took.count() + 1));
@@ -179,25 +183,29 @@ TEST(Index, InterruptedAtAnyMomentLeavesAnIndexThatOpensAndTheNextRunCompletes) 
         kill(child, signals[round % 3]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) ++completedBefore;
-        if (!fs::exists(Db())) continue;
-        EXPECT_EQ(Rows(Db(), "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
-        // Killed while the file was being made: a database without tables,
-        // which the next run makes the index in; else the whole schema.
-        const std::string tables = Rows(Db(), "SELECT count(*) FROM sqlite_schema WHERE name IN "
-                                              "('settings', 'documents', 'pages', 'page_terms')")[0][0];
-        if (tables == "0") continue;
-        EXPECT_EQ(tables, "4");
-        Rows(Db(), "INSERT INTO page_terms(page_terms, rank) VALUES('integrity-check', 0)");
-        // Each document is there whole or not at all.
-        EXPECT_EQ(Rows(Db(), "SELECT d.path FROM documents d WHERE d.pages != "
-                             "(SELECT count(*) FROM pages p WHERE p.id / 1048576 = d.id)"),
-                  std::vector<std::vector<std::string>>{});
+        if (WIFSIGNALED(status)) ++interrupted;
+        if (fs::exists(Db())) {
+            EXPECT_EQ(Rows(Db(), "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+            // Killed while the file was being made: a database without
+            // tables, which the next run makes the index in; else the whole
+            // schema, and each document whole or not there.
+            const std::string tables = Rows(Db(), "SELECT count(*) FROM sqlite_schema WHERE name IN "
+                                                  "('settings', 'documents', 'pages', 'page_terms')")[0][0];
+            if (tables != "0") {
+                EXPECT_EQ(tables, "4");
+                Rows(Db(), "INSERT INTO page_terms(page_terms, rank) VALUES('integrity-check', 0)");
+                EXPECT_EQ(Rows(Db(), "SELECT d.path FROM documents d WHERE d.pages != "
+                                     "(SELECT count(*) FROM pages p WHERE p.id / 1048576 = d.id)"),
+                          std::vector<std::vector<std::string>>{});
+            }
+        }
+        const search_test::Run next = RunSearch({"index", Db(), folder});
+        EXPECT_TRUE(next.status == 0 || next.status == 1) << next.err;
+        EXPECT_EQ(search_test::IndexDump(Db()), expected);
     }
-    EXPECT_LT(completedBefore, 30) << "no run was interrupted";
-    const search_test::Run last = RunSearch({"index", Db(), folder});
-    EXPECT_TRUE(last.status == 0 || last.status == 1) << last.err;
-    EXPECT_EQ(search_test::IndexDump(Db()), expected);
+    // Most runs of one job from an empty index last as long as the first;
+    // those that went on from an interrupted one may end before the signal.
+    EXPECT_GE(interrupted, 5) << "too few runs were interrupted for the test to tell anything";
 }
 
 TEST(Index, ReadsInParallelIntoTheSameIndex) {
