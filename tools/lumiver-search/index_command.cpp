@@ -394,6 +394,8 @@ int Index() {
                 ++removed;
             }
         }
+        // What the run wrote, moved from the write-ahead log into the file.
+        db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const DatabaseError& e) {
         Complain(gOptions.database, e.message);
         return kExitBadInput;
