@@ -7,6 +7,7 @@
 //   lumiver-search search DB QUERY         documents ranked, with snippets
 //   lumiver-search highlights DB DOCUMENT QUERY
 //                                          the highlight file of one result
+//   lumiver-search serve DB                the search page, over HTTP
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -34,6 +35,10 @@ const Verb kVerbs[] = {
      "Write the highlight file of a query's hits in one indexed document, from the index alone, as "
      "lumiver-view find writes it.",
      DeclareHighlights, RunHighlights},
+    {"serve",
+     "Serve a search page over the index on this machine: results with marked snippets, each shown as the "
+     "plug-in shows it, its highlight file and its PDF.",
+     DeclareServe, RunServe},
 };
 
 std::string HelpOf(const CLI::App* command) {

@@ -29,6 +29,8 @@ void DeclareSearch(CLI::App& command);
 int RunSearch();
 void DeclareHighlights(CLI::App& command);
 int RunHighlights();
+void DeclareServe(CLI::App& command);
+int RunServe();
 
 // Option checks that say what is wrong in the tool's words ("0: not between
 // 1 and 64"); the parser's message for them is made from what they said.
