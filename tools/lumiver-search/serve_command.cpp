@@ -44,7 +44,10 @@ bool Sound(Database& db, std::string* why) {
     try {
         Statement check(db.handle(), "PRAGMA quick_check");
         if (check.step() && check.text(0) == "ok") return true;
-        *why = "the index is damaged (" + check.text(0) + "): index the documents again into a new file";
+        // Its first finding: the check writes one a line.
+        std::string first = check.text(0);
+        if (const std::size_t end = first.find('\n'); end != std::string::npos) first.resize(end);
+        *why = "the index is damaged (" + first + "): index the documents again into a new file";
     } catch (const DatabaseError& e) {
         *why = "the index is damaged: " + e.message;
     }

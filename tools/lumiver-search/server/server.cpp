@@ -58,9 +58,23 @@ void Refuse(httplib::Response& res, const Refusal& refusal, const std::string& q
 const Refusal kNoSuchDocument{404, "No such document",
                               "There is no such document in the index: documents are served by their id."};
 
+// A parameter of the request's address, as a form sends it ("" when it is
+// not there): read from the address itself, so that + is a space.
+std::optional<std::string> MaybeParameter(const httplib::Request& req, std::string_view name) {
+    const std::size_t at = req.target.find('?');
+    if (at == std::string::npos) return std::nullopt;
+    return QueryParameter(std::string_view(req.target).substr(at + 1), name);
+}
+
+std::string Parameter(const httplib::Request& req, std::string_view name) {
+    return MaybeParameter(req, name).value_or("");
+}
+
+bool HasParameter(const httplib::Request& req, std::string_view name) { return MaybeParameter(req, name).has_value(); }
+
 // The query of the request, or why it cannot be searched for.
 std::variant<std::string, Refusal> QueryOf(const httplib::Request& req) {
-    const std::string query = req.get_param_value("q");
+    const std::string query = Parameter(req, "q");
     if (query.find('\0') != std::string::npos) {
         return Refusal{400, "Query refused", "The query holds a NUL character."};
     }
@@ -96,6 +110,11 @@ std::optional<DocumentRow> DocumentNamed(lumiver_search::Database& db, const std
     std::optional<DocumentRow> row = db.documentById(*number);
     if (!row || row->failed) return std::nullopt;
     return row;
+}
+
+std::int64_t IndexedDocuments(lumiver_search::Database& db) {
+    lumiver_search::Statement count(db.handle(), "SELECT count(*) FROM documents WHERE error IS NULL");
+    return count.step() ? count.integer(0) : 0;
 }
 
 struct Highlights {
@@ -155,6 +174,12 @@ Server::Server(const ServerSettings& settings)
     : settings_(settings), connections_(settings.database), views_(settings.viewer, settings.viewsFolder, true) {
     const std::size_t threads = std::max<std::size_t>(32, 2 * std::thread::hardware_concurrency());
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // SO_REUSEADDR alone: httplib's default adds SO_REUSEPORT, which would
+    // let a second server take the same port and half its connections.
+    http_.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http_.set_keep_alive_max_count(1000);
     http_.set_payload_max_length(65536);
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"},
@@ -194,26 +219,27 @@ void Server::route() {
         ResultsPage page;
         {
             Connections::Lease db = connections_.lend();
-            lumiver_search::Statement count(db->handle(), "SELECT count(*) FROM documents WHERE error IS NULL");
-            if (count.step()) page.documents = count.integer(0);
+            page.documents = IndexedDocuments(*db);
         }
         res.set_content(SearchPage(page), kHtml);
     }));
 
     http_.Get("/search", Guarded([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_param_value("q").empty()) {
-            res.set_redirect("/");
-            return;
+        if (Parameter(req, "q").empty()) {
+            ResultsPage page;
+            Connections::Lease db = connections_.lend();
+            page.documents = IndexedDocuments(*db);
+            return res.set_content(SearchPage(page), kHtml);
         }
         const auto query = QueryOf(req);
         if (const Refusal* refusal = std::get_if<Refusal>(&query)) {
-            const std::string typed = req.get_param_value("q");
+            const std::string typed = Parameter(req, "q");
             return Refuse(res, *refusal, IsUtf8(typed) && typed.size() <= kLongestQuery ? typed : "", false);
         }
         ResultsPage page;
         page.query = std::get<std::string>(query);
-        if (req.has_param("page")) {
-            const std::optional<std::int64_t> number = Number(req.get_param_value("page"), 1000);
+        if (HasParameter(req, "page")) {
+            const std::optional<std::int64_t> number = Number(Parameter(req, "page"), 1000);
             if (!number) {
                 return Refuse(res, Refusal{400, "No such page of results", "A page of results is a number from 1 to 1000."},
                               page.query, false);
@@ -240,12 +266,12 @@ void Server::route() {
     const auto highlights = [this](const httplib::Request& req, httplib::Response& res, bool json) {
         const auto query = QueryOf(req);
         if (const Refusal* refusal = std::get_if<Refusal>(&query)) return Refuse(res, *refusal, "", json);
-        const std::string units = req.has_param("units") ? req.get_param_value("units") : "characters";
+        const std::string units = HasParameter(req, "units") ? Parameter(req, "units") : "characters";
         if (units != "characters" && units != "words") {
             return Refuse(res, Refusal{400, "Unknown unit", "The units are characters or words."}, "", json);
         }
         Connections::Lease db = connections_.lend();
-        const std::optional<DocumentRow> document = DocumentNamed(*db, req.get_param_value("doc"));
+        const std::optional<DocumentRow> document = DocumentNamed(*db, Parameter(req, "doc"));
         if (!document) return Refuse(res, kNoSuchDocument, "", json);
         const Highlights found = HighlightsOf(*db, *document, std::get<std::string>(query), units == "words");
         if (!json) {
@@ -276,8 +302,8 @@ void Server::route() {
         const auto query = QueryOf(req);
         if (const Refusal* refusal = std::get_if<Refusal>(&query)) return Refuse(res, *refusal, "", true);
         std::size_t limit = 10;
-        if (req.has_param("limit")) {
-            const std::optional<std::int64_t> number = Number(req.get_param_value("limit"), kMostApiResults);
+        if (HasParameter(req, "limit")) {
+            const std::optional<std::int64_t> number = Number(Parameter(req, "limit"), kMostApiResults);
             if (!number) {
                 return Refuse(res, Refusal{400, "", "The limit is a number from 1 to " + std::to_string(kMostApiResults) + "."},
                               "", true);
@@ -342,7 +368,7 @@ void Server::route() {
         std::optional<DocumentRow> document;
         {
             Connections::Lease db = connections_.lend();
-            document = DocumentNamed(*db, req.get_param_value("doc"));
+            document = DocumentNamed(*db, Parameter(req, "doc"));
         }
         if (!document) return Refuse(res, kNoSuchDocument, q, false);
         const CheckedFile file = CheckDocumentFile(*document);
