@@ -13,7 +13,8 @@ std::string Plural(std::size_t n, const std::string& noun) {
 std::string Head(const std::string& title) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           Html(title) + "</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n";
+           Html(title) + "</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n"
+           "<link rel=\"icon\" href=\"/icon.svg\" type=\"image/svg+xml\">\n</head>\n";
 }
 
 std::string SearchBox(const std::string& query) {
@@ -55,6 +56,14 @@ std::string MarkedSnippet(const lumiver_search::Snippet& snippet) {
 const char kPolicy[] =
     "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; base-uri 'none'; "
     "frame-ancestors 'none'";
+
+const char kFilePolicy[] = "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; sandbox";
+
+// A page with a marked line.
+const char kIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><rect x=\"1\" y=\"1\" width=\"14\" "
+    "height=\"14\" fill=\"#fff\" stroke=\"#555\"/><rect x=\"3\" y=\"6\" width=\"10\" height=\"3\" "
+    "fill=\"#ffd000\"/></svg>\n";
 
 const char kStyleSheet[] = R"(body { font-family: sans-serif; margin: 0; color: #222; line-height: 1.4; }
 header.search { display: flex; gap: 1em; align-items: center; padding: 0.8em 1.5em; background: #f3f3f3;
@@ -176,7 +185,8 @@ std::string ViewHtml(const ViewPage& page, std::string* policy) {
         }
     }
     if (const std::size_t head = html.find("</head>"); head != std::string::npos) {
-        html.insert(head, "<link rel=\"stylesheet\" href=\"/style.css\">\n");
+        html.insert(head, "<link rel=\"stylesheet\" href=\"/style.css\">\n"
+                          "<link rel=\"icon\" href=\"/icon.svg\" type=\"image/svg+xml\">\n");
     }
     std::string bar = "<nav class=\"view-bar\"><a id=\"back\" href=\"" + Html(SearchAddress(page.query, 1)) +
                       "\">&larr; Results for &ldquo;" + Html(page.query) + "&rdquo;</a><a id=\"highlight-file\" href=\"" +

@@ -16,8 +16,10 @@ namespace lumiver_serve {
 // Results shown on one page of results.
 inline constexpr std::size_t kResultsPerPage = 20;
 
-// The server's style sheet, at /style.css.
+// The server's style sheet, at /style.css, and its icon, at /icon.svg (and
+// /favicon.ico, where browsers look without being told).
 extern const char kStyleSheet[];
+extern const char kIcon[];
 
 // "page 3", or "page 3 (iii)" where the document labels its pages: counted
 // from 1, as a reader counts them (highlight files count from 0).
@@ -59,5 +61,8 @@ std::string ViewHtml(const ViewPage& page, std::string* policy);
 // The policy of every page but the view: nothing but the server's own style
 // sheet and pictures, no script, no frames, forms only to the server.
 extern const char kPolicy[];
+// The policy of a highlight file: a browser's own styles to show it, nothing
+// else.
+extern const char kFilePolicy[];
 
 }  // namespace lumiver_serve

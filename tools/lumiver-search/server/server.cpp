@@ -214,6 +214,12 @@ void Server::route() {
     http_.Get("/style.css", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kStyleSheet, "text/css; charset=utf-8");
     });
+    for (const char* icon : {"/icon.svg", "/favicon.ico"}) {
+        http_.Get(icon, [](const httplib::Request&, httplib::Response& res) {
+            SetHeader(res, "Cache-Control", "max-age=86400");
+            res.set_content(kIcon, "image/svg+xml");
+        });
+    }
 
     http_.Get("/", Guarded([this](const httplib::Request&, httplib::Response& res) {
         ResultsPage page;
@@ -276,6 +282,8 @@ void Server::route() {
         const Highlights found = HighlightsOf(*db, *document, std::get<std::string>(query), units == "words");
         if (!json) {
             res.set_header("Content-Disposition", "inline; filename=\"highlights-" + std::to_string(document->id) + ".xml\"");
+            // A browser shows the file with styles of its own; no script runs.
+            SetHeader(res, "Content-Security-Policy", kFilePolicy);
             return res.set_content(found.file, "text/xml; charset=utf-8");
         }
         nlohmann::json out;
