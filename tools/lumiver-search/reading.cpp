@@ -8,6 +8,7 @@
 
 #include "host/pdf/document_title.h"
 #include "host/pdf/pdf_document.h"
+#include "terms.h"
 
 namespace lumiver_search {
 namespace {
@@ -66,6 +67,7 @@ Outcome Read(const Task& task) {
         for (std::int32_t number = 0; number < pdf->pageCount(); ++number) {
             document.pages.push_back(orvhost::StorePage(pdf->page(number)));
             document.labels.push_back(pdf->pageLabel(number));
+            document.terms.push_back(PageTerms(document.pages.back()));
             pdf->forgetPage(number);
         }
         document.title = orvhost::PdfDocumentTitle(bytes);
@@ -73,6 +75,7 @@ Outcome Read(const Task& task) {
     } catch (const std::exception& e) {
         document.pages.clear();
         document.labels.clear();
+        document.terms.clear();
         document.error = std::string("cannot be read: ") + e.what();
     }
     return out;

@@ -35,6 +35,7 @@ struct ReadDocument {
     std::string title;
     std::vector<std::string> labels;
     std::vector<orvhost::StoredPage> pages;
+    std::vector<std::string> terms;  // each page's, for the full-text index (terms.h)
 };
 
 struct Outcome {

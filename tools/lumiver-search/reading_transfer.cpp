@@ -91,6 +91,7 @@ std::string OutcomeAsBytes(const Outcome& outcome) {
     for (std::size_t i = 0; i < d.pages.size(); ++i) {
         Put(body, d.labels[i]);
         Put(body, orvhost::EncodeStoredPage(d.pages[i]));
+        Put(body, d.terms[i]);
     }
     std::string out;
     Put(out, body);
@@ -143,6 +144,7 @@ std::optional<Outcome> ReceiveOutcome(int fd, const Task& task) {
         std::optional<orvhost::StoredPage> page = orvhost::DecodeStoredPage(in.text());
         if (!page) throw std::runtime_error("a reader's outcome is damaged");
         d.pages.push_back(std::move(*page));
+        d.terms.push_back(in.text());
     }
     return outcome;
 }
