@@ -250,7 +250,8 @@ void Database::store(const ReadDocument& document) {
                 .bind(2, number < document.labels.size() ? document.labels[number] : std::string())
                 .bindBlob(3, orvhost::EncodeStoredPage(document.pages[number]))
                 .run();
-            const std::string text = PageTerms(document.pages[number]);
+            const std::string text =
+                number < document.terms.size() ? document.terms[number] : PageTerms(document.pages[number]);
             if (!text.empty()) terms.bind(1, row).bind(2, text).run();
         }
     });

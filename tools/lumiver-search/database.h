@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "host/pdf/stored_document.h"
+#include "reading.h"
 
 namespace lumiver_search {
 
 // A page's row id: the document's id times this, plus the page's number.
-inline constexpr std::int64_t kPagesPerDocument = std::int64_t{1} << 20;
+inline constexpr std::int64_t kPagesPerDocument = kMostPages;
 
 // A failure of the database, with SQLite's own words.
 struct DatabaseError {
@@ -71,18 +72,6 @@ struct DocumentRow {
     std::string error;  // why it could not be read
     std::string title;
     std::int32_t pages = 0;
-};
-
-// A document read and ready to be stored.
-struct ReadDocument {
-    std::string path;
-    std::int64_t size = 0;
-    std::int64_t modified = 0;
-    std::string hash;
-    std::string error;  // not empty: it could not be read, and why
-    std::string title;
-    std::vector<std::string> labels;
-    std::vector<orvhost::StoredPage> pages;
 };
 
 class Database {
