@@ -184,9 +184,11 @@ std::string ViewHtml(const ViewPage& page, std::string* policy) {
             html.replace(at, from.size(), to);
         }
     }
-    if (const std::size_t head = html.find("</head>"); head != std::string::npos) {
-        html.insert(head, "<link rel=\"stylesheet\" href=\"/style.css\">\n"
-                          "<link rel=\"icon\" href=\"/icon.svg\" type=\"image/svg+xml\">\n");
+    // The server's style sheet first, so that the report's own rules win
+    // where both speak.
+    if (const std::size_t head = html.find("<head>"); head != std::string::npos) {
+        html.insert(head + 6, "\n<link rel=\"stylesheet\" href=\"/style.css\">\n"
+                              "<link rel=\"icon\" href=\"/icon.svg\" type=\"image/svg+xml\">");
     }
     std::string bar = "<nav class=\"view-bar\"><a id=\"back\" href=\"" + Html(SearchAddress(page.query, 1)) +
                       "\">&larr; Results for &ldquo;" + Html(page.query) + "&rdquo;</a><a id=\"highlight-file\" href=\"" +
