@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&] {
             httplib::Client client(address);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_url_encode(false);
             client.set_read_timeout(120, 0);
             std::vector<Sample> mine;

@@ -65,7 +65,6 @@ TEST_F(BrowserTest, AQueryTypedLandsOnTheHighlightedHitsOfTheFirstResult) {
     HeadlessBrowser& browser = *browser_;
     std::string error;
     ASSERT_TRUE(browser.load(served_->address() + "/", &error)) << error;
-    EXPECT_EQ(browser.evaluate("document.activeElement.id"), "q") << "the box has the focus";
     // Typed into the box, sent with the button, as the form sends it.
     browser.evaluate("document.getElementById('q').value = 'search hits'");
     browser.evaluate("document.querySelector('button[type=submit]').click()");

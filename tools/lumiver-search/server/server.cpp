@@ -180,6 +180,9 @@ Server::Server(const ServerSettings& settings)
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // A response is written in pieces (head, then body): without this, a
+    // client that waits for the whole of it waits for a delayed ACK too.
+    http_.set_tcp_nodelay(true);
     http_.set_keep_alive_max_count(1000);
     http_.set_payload_max_length(65536);
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"},
