@@ -150,23 +150,24 @@ std::string ReaderEnd(Reader& reader) {
 // Reads the tasks in `jobs` reader processes, each given the next task as
 // soon as it is done with one, and hands each outcome to `write` (with its
 // task's index) in this thread in the tasks' order, keeping those read ahead
-// until their turn. A reader that crashes costs the document it was
+// until their turn (up to a bound on their size). A reader that crashes costs the document it was
 // reading, recorded as failed; a new one takes its place.
 template <typename Write>
 void ReadAll(const std::vector<Task>& tasks, std::size_t jobs, Write write) {
     if (tasks.empty()) return;
     constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
-    // Documents read but not yet written, at most: what the readers may get
-    // ahead of a long document that the index waits for.
-    const std::size_t ahead = 8 * jobs + 16;
+    // What the readers may read ahead of the document the index waits for,
+    // at most, in bytes of their outcomes.
+    constexpr std::size_t kAheadBytes = std::size_t{256} << 20;
+    std::size_t held = 0;
     jobs = std::min(jobs, tasks.size());
     std::vector<Reader> readers;
     std::vector<std::size_t> reading;  // each reader's task, or kIdle
-    std::map<std::size_t, Outcome> done;
+    std::map<std::size_t, std::pair<Outcome, std::size_t>> done;  // with its size
     std::size_t next = 0, written = 0;
     const auto assign = [&](std::size_t r) {
         reading[r] = kIdle;
-        if (next >= tasks.size() || next >= written + ahead) return;
+        if (next >= tasks.size() || (next > written && held >= kAheadBytes)) return;
         if (!WriteAll(readers[r].in, Message(TasksAsBytes({tasks[next]})))) {
             throw DatabaseError{"cannot hand a document to a reader: " + std::string(std::strerror(errno))};
         }
@@ -187,7 +188,8 @@ void ReadAll(const std::vector<Task>& tasks, std::size_t jobs, Write write) {
         }
         while (written < tasks.size()) {
             for (auto found = done.find(written); found != done.end(); found = done.find(written)) {
-                write(written, found->second);
+                write(written, found->second.first);
+                held -= found->second.second;
                 done.erase(found);
                 ++written;
             }
@@ -210,7 +212,8 @@ void ReadAll(const std::vector<Task>& tasks, std::size_t jobs, Write write) {
                 if (busy[k].revents == 0) continue;
                 const std::size_t r = which[k];
                 const Task& task = tasks[reading[r]];
-                std::optional<Outcome> outcome = ReceiveOutcome(readers[r].out, task);
+                std::size_t size = 0;
+                std::optional<Outcome> outcome = ReceiveOutcome(readers[r].out, task, &size);
                 if (!outcome) {
                     outcome = Outcome{};
                     outcome->document.path = task.path;
@@ -219,7 +222,8 @@ void ReadAll(const std::vector<Task>& tasks, std::size_t jobs, Write write) {
                     outcome->document.error = ReaderEnd(readers[r]);
                     readers[r] = StartReader();
                 }
-                done.emplace(reading[r], std::move(*outcome));
+                done.emplace(reading[r], std::make_pair(std::move(*outcome), size));
+                held += size;
                 reading[r] = kIdle;
             }
         }
@@ -265,6 +269,22 @@ int Index() {
             if (row) task.storedHash = row->hash;
             tasks.push_back(std::move(task));
             stored.push_back(std::move(row));
+        }
+        // The largest first, so that the readers end together rather than
+        // one of them with a long document after the others are done.
+        std::vector<std::size_t> order(tasks.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return tasks[a].size > tasks[b].size; });
+        {
+            std::vector<Task> sortedTasks;
+            std::vector<std::optional<DocumentRow>> sortedStored;
+            for (std::size_t i : order) {
+                sortedTasks.push_back(std::move(tasks[i]));
+                sortedStored.push_back(std::move(stored[i]));
+            }
+            tasks = std::move(sortedTasks);
+            stored = std::move(sortedStored);
         }
         Progress progress("index: reading documents", tasks.size(), "document");
         std::uint64_t count = 0;

@@ -56,9 +56,10 @@ std::string OutcomeAsBytes(const Outcome& outcome);  // a whole message
 // (nothing at its end).
 std::string Message(const std::string& body);
 std::optional<std::string> ReceiveMessage(int fd);
-// The next outcome on the stream, for `task`; nothing at its end. Throws
-// std::runtime_error for bytes that are no outcome.
-std::optional<Outcome> ReceiveOutcome(int fd, const Task& task);
+// The next outcome on the stream, for `task`, and the size of its message;
+// nothing at its end. Throws std::runtime_error for bytes that are no
+// outcome.
+std::optional<Outcome> ReceiveOutcome(int fd, const Task& task, std::size_t* size = nullptr);
 
 bool WriteAll(int fd, const std::string& bytes);
 bool ReadExactly(int fd, char* into, std::size_t size);

@@ -137,9 +137,10 @@ std::optional<std::string> ReceiveMessage(int fd) {
     return body;
 }
 
-std::optional<Outcome> ReceiveOutcome(int fd, const Task& task) {
+std::optional<Outcome> ReceiveOutcome(int fd, const Task& task, std::size_t* size) {
     std::optional<std::string> body = ReceiveMessage(fd);
     if (!body) return std::nullopt;
+    if (size != nullptr) *size = body->size();
     Parser in(std::move(*body));
     Outcome outcome;
     outcome.sameContent = in.number() != 0;
