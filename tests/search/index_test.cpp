@@ -266,3 +266,22 @@ TEST(Index, RefusesUnusableInputWithStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The documents are read by lumiver-search-reader beside the tool; without
+// it nothing is indexed, and the run says why.
+TEST(Index, SaysSoWhenItsReaderIsMissing) {
+    const std::string pdf = pdf_test::WriteTextPdf("a.pdf", {"words"});
+    const std::string alone = pdf_test::TestFolder() + "/bin";
+    fs::create_directories(alone);
+    fs::copy_file(LUMIVER_SEARCH_PATH, alone + "/lumiver-search");
+    const search_test::Run run = pdf_test::RunProgram(alone + "/lumiver-search", {"index", Db(), pdf});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "lumiver-search: " + Db() + ": cannot start " + alone +
+                           "/lumiver-search-reader: No such file or directory\n");
+    EXPECT_EQ(Rows(Db(), "SELECT count(*) FROM documents"), (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 // are read by reader processes (reading.h), N with --jobs N, and written by
 // this one.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,12 +17,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "database.h"
 #include "reading.h"
@@ -88,11 +87,12 @@ std::int64_t ModifiedNanoseconds(const fs::path& path, std::error_code& failure)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
-// A reader process (lumiver-search-reader) for the tasks first,
-// first + step, ...: its outcomes come down `fd`.
+// A reader process (lumiver-search-reader): tasks go up `in`, outcomes
+// come down `out`.
 struct Reader {
     pid_t pid = -1;
-    int fd = -1;
+    int in = -1;
+    int out = -1;
 };
 
 // The reader program, beside this one.
@@ -102,9 +102,8 @@ std::string ReaderProgram() {
     return (failure ? fs::path() : self.parent_path()) / "lumiver-search-reader";
 }
 
-Reader StartReader(const std::vector<Task>& tasks, std::size_t first, std::size_t step) {
-    std::vector<Task> lane;
-    for (std::size_t i = first; i < tasks.size(); i += step) lane.push_back(tasks[i]);
+// Starts a reader; it reads the tasks it is sent one at a time.
+Reader StartReader() {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
         throw DatabaseError{std::string("cannot start a reader: ") + std::strerror(errno)};
@@ -114,10 +113,19 @@ Reader StartReader(const std::vector<Task>& tasks, std::size_t first, std::size_
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // This process ignores SIGPIPE (a reader may be gone); the reader need not.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipe);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(in[0]);
     ::close(out[1]);
     if (spawned != 0) {
@@ -125,69 +133,116 @@ Reader StartReader(const std::vector<Task>& tasks, std::size_t first, std::size_
         ::close(out[0]);
         throw DatabaseError{"cannot start " + program + ": " + std::strerror(spawned)};
     }
-    // The reader takes in every task before it writes anything, so this
-    // cannot block on a reader that waits for its output to be read.
-    const bool written = WriteAll(in[1], TasksAsBytes(lane));
-    ::close(in[1]);
-    if (!written) {
-        ::close(out[0]);
-        ::waitpid(pid, nullptr, 0);
-        throw DatabaseError{"cannot hand the documents to " + program};
-    }
-    return {pid, out[0]};
+    return {pid, in[1], out[0]};
 }
 
 // Why the reader stopped, once it has.
 std::string ReaderEnd(Reader& reader) {
-    ::close(reader.fd);
+    if (reader.in >= 0) ::close(reader.in);
+    ::close(reader.out);
     int status = 0;
     ::waitpid(reader.pid, &status, 0);
-    reader.fd = -1;
+    reader.in = reader.out = -1;
     if (WIFSIGNALED(status)) return std::string("reading it crashed (") + strsignal(WTERMSIG(status)) + ")";
     return "reading it stopped (status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
-// Reads the tasks in `jobs` reader processes, handing each outcome to
-// `write` (with its task's index) in this thread in the tasks' order. A reader that crashes costs
-// the document it was reading, recorded as failed; a new one goes on with
-// the rest of its tasks.
+// Reads the tasks in `jobs` reader processes, each given the next task as
+// soon as it is done with one, and hands each outcome to `write` (with its
+// task's index) in this thread in the tasks' order, keeping those read ahead
+// until their turn (up to a bound on their size). A reader that crashes costs the document it was
+// reading, recorded as failed; a new one takes its place.
 template <typename Write>
 void ReadAll(const std::vector<Task>& tasks, std::size_t jobs, Write write) {
     if (tasks.empty()) return;
+    constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+    // What the readers may read ahead of the document the index waits for,
+    // at most, in bytes of their outcomes.
+    constexpr std::size_t kAheadBytes = std::size_t{256} << 20;
+    std::size_t held = 0;
     jobs = std::min(jobs, tasks.size());
     std::vector<Reader> readers;
+    std::vector<std::size_t> reading;  // each reader's task, or kIdle
+    std::map<std::size_t, std::pair<Outcome, std::size_t>> done;  // with its size
+    std::size_t next = 0, written = 0;
+    const auto assign = [&](std::size_t r) {
+        reading[r] = kIdle;
+        if (next >= tasks.size() || (next > written && held >= kAheadBytes)) return;
+        if (!WriteAll(readers[r].in, Message(TasksAsBytes({tasks[next]})))) {
+            throw DatabaseError{"cannot hand a document to a reader: " + std::string(std::strerror(errno))};
+        }
+        reading[r] = next++;
+    };
     const auto stopAll = [&] {
         for (Reader& reader : readers) {
-            if (reader.fd < 0) continue;
+            if (reader.out < 0) continue;
             ::kill(reader.pid, SIGKILL);
             ReaderEnd(reader);
         }
     };
     try {
-        for (std::size_t k = 0; k < jobs; ++k) readers.push_back(StartReader(tasks, k, jobs));
-        for (std::size_t i = 0; i < tasks.size(); ++i) {
-            Reader& reader = readers[i % jobs];
-            std::optional<Outcome> outcome = ReceiveOutcome(reader.fd, tasks[i]);
-            if (!outcome) {
-                outcome = Outcome{};
-                outcome->document.path = tasks[i].path;
-                outcome->document.size = tasks[i].size;
-                outcome->document.modified = tasks[i].modified;
-                outcome->document.error = ReaderEnd(reader);
-                if (i + jobs < tasks.size()) reader = StartReader(tasks, i + jobs, jobs);
+        for (std::size_t r = 0; r < jobs; ++r) {
+            readers.push_back(StartReader());
+            reading.push_back(kIdle);
+            assign(r);
+        }
+        while (written < tasks.size()) {
+            for (auto found = done.find(written); found != done.end(); found = done.find(written)) {
+                write(written, found->second.first);
+                held -= found->second.second;
+                done.erase(found);
+                ++written;
             }
-            write(i, *outcome);
+            for (std::size_t r = 0; r < readers.size(); ++r) {
+                if (reading[r] == kIdle) assign(r);
+            }
+            if (written >= tasks.size()) break;
+            std::vector<pollfd> busy;
+            std::vector<std::size_t> which;
+            for (std::size_t r = 0; r < readers.size(); ++r) {
+                if (reading[r] == kIdle) continue;
+                busy.push_back({readers[r].out, POLLIN, 0});
+                which.push_back(r);
+            }
+            if (::poll(busy.data(), busy.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                throw DatabaseError{std::string("cannot wait for the readers: ") + std::strerror(errno)};
+            }
+            for (std::size_t k = 0; k < busy.size(); ++k) {
+                if (busy[k].revents == 0) continue;
+                const std::size_t r = which[k];
+                const Task& task = tasks[reading[r]];
+                std::size_t size = 0;
+                std::optional<Outcome> outcome = ReceiveOutcome(readers[r].out, task, &size);
+                if (!outcome) {
+                    outcome = Outcome{};
+                    outcome->document.path = task.path;
+                    outcome->document.size = task.size;
+                    outcome->document.modified = task.modified;
+                    outcome->document.error = ReaderEnd(readers[r]);
+                    readers[r] = StartReader();
+                }
+                done.emplace(reading[r], std::make_pair(std::move(*outcome), size));
+                held += size;
+                reading[r] = kIdle;
+            }
+        }
+        for (Reader& reader : readers) {
+            ::close(reader.in);
+            reader.in = -1;
+            ReaderEnd(reader);
         }
     } catch (...) {
         stopAll();
         throw;
     }
-    stopAll();
 }
 
 int Index() {
     const std::optional<std::vector<std::string>> files = Files(gOptions.paths);
     if (!files) return kExitBadInput;
+    // A reader that is gone makes writing to it fail, not this process end.
+    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<Database> db;
     try {
         db = std::make_unique<Database>(gOptions.database, true);
@@ -214,6 +269,22 @@ int Index() {
             if (row) task.storedHash = row->hash;
             tasks.push_back(std::move(task));
             stored.push_back(std::move(row));
+        }
+        // The largest first, so that the readers end together rather than
+        // one of them with a long document after the others are done.
+        std::vector<std::size_t> order(tasks.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return tasks[a].size > tasks[b].size; });
+        {
+            std::vector<Task> sortedTasks;
+            std::vector<std::optional<DocumentRow>> sortedStored;
+            for (std::size_t i : order) {
+                sortedTasks.push_back(std::move(tasks[i]));
+                sortedStored.push_back(std::move(stored[i]));
+            }
+            tasks = std::move(sortedTasks);
+            stored = std::move(sortedStored);
         }
         Progress progress("index: reading documents", tasks.size(), "document");
         std::uint64_t count = 0;

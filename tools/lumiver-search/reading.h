@@ -3,10 +3,10 @@
 // files, so that the verbs that search start without loading the PDF
 // library, and a crash in it costs one document, not the run.
 //
-// The index's process writes the reader the tasks (path, size, time and the
-// content hash stored, each a length and its bytes) on its standard input and
-// closes it; the reader reads them all, then writes one outcome a task, in
-// order, on its standard output.
+// The index's process sends the reader a task at a time (path, size, time
+// and the content hash stored) on its standard input, and the reader answers
+// each with its outcome on its standard output; each message is its length
+// in bytes, then its body. The reader ends at the end of its input.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +51,15 @@ Outcome Read(const Task& task);
 
 std::string TasksAsBytes(const std::vector<Task>& tasks);
 std::optional<std::vector<Task>> TasksFromBytes(const std::string& bytes);
-std::string OutcomeAsBytes(const Outcome& outcome);
-// The next outcome on the stream, for `task`; nothing at its end. Throws
-// std::runtime_error for bytes that are no outcome.
-std::optional<Outcome> ReceiveOutcome(int fd, const Task& task);
+std::string OutcomeAsBytes(const Outcome& outcome);  // a whole message
+// A message of the body, and the next message's body on the stream
+// (nothing at its end).
+std::string Message(const std::string& body);
+std::optional<std::string> ReceiveMessage(int fd);
+// The next outcome on the stream, for `task`, and the size of its message;
+// nothing at its end. Throws std::runtime_error for bytes that are no
+// outcome.
+std::optional<Outcome> ReceiveOutcome(int fd, const Task& task, std::size_t* size = nullptr);
 
 bool WriteAll(int fd, const std::string& bytes);
 bool ReadExactly(int fd, char* into, std::size_t size);

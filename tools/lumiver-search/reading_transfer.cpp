@@ -123,12 +123,25 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-std::optional<Outcome> ReceiveOutcome(int fd, const Task& task) {
+std::string Message(const std::string& body) {
+    std::string out;
+    Put(out, body);
+    return out;
+}
+
+std::optional<std::string> ReceiveMessage(int fd) {
     std::uint64_t size = 0;
     if (!ReadExactly(fd, reinterpret_cast<char*>(&size), sizeof size)) return std::nullopt;
     std::string body(static_cast<std::size_t>(size), '\0');
     if (!ReadExactly(fd, body.data(), body.size())) return std::nullopt;
-    Parser in(std::move(body));
+    return body;
+}
+
+std::optional<Outcome> ReceiveOutcome(int fd, const Task& task, std::size_t* size) {
+    std::optional<std::string> body = ReceiveMessage(fd);
+    if (!body) return std::nullopt;
+    if (size != nullptr) *size = body->size();
+    Parser in(std::move(*body));
     Outcome outcome;
     outcome.sameContent = in.number() != 0;
     ReadDocument& d = outcome.document;
