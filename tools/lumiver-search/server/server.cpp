@@ -58,19 +58,11 @@ void Refuse(httplib::Response& res, const Refusal& refusal, const std::string& q
 const Refusal kNoSuchDocument{404, "No such document",
                               "There is no such document in the index: documents are served by their id."};
 
-// A parameter of the request's address, as a form sends it ("" when it is
-// not there): read from the address itself, so that + is a space.
-std::optional<std::string> MaybeParameter(const httplib::Request& req, std::string_view name) {
-    const std::size_t at = req.target.find('?');
-    if (at == std::string::npos) return std::nullopt;
-    return QueryParameter(std::string_view(req.target).substr(at + 1), name);
-}
+// A parameter of the request's address ("" when it is not there; the first
+// of several), decoded as a form sends it (+ a space).
+std::string Parameter(const httplib::Request& req, const char* name) { return req.get_param_value(name); }
 
-std::string Parameter(const httplib::Request& req, std::string_view name) {
-    return MaybeParameter(req, name).value_or("");
-}
-
-bool HasParameter(const httplib::Request& req, std::string_view name) { return MaybeParameter(req, name).has_value(); }
+bool HasParameter(const httplib::Request& req, const char* name) { return req.has_param(name); }
 
 // The query of the request, or why it cannot be searched for.
 std::variant<std::string, Refusal> QueryOf(const httplib::Request& req) {

@@ -2,7 +2,6 @@
 // percent-encoded, checked for UTF-8, and hashed for a Content-Security-Policy.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +15,6 @@ std::string Html(std::string_view text);
 // Every byte other than A-Z a-z 0-9 - . _ ~ as %XX: for a query's value in an
 // address, and an open parameter's value after the address's #.
 std::string PercentEncoded(std::string_view text);
-
-// The value of the parameter `name` in an address's query ("a=1&q=x+y"), as
-// a form sends it: + a space, %XX the byte; the first of several; nothing
-// when it is not there.
-std::optional<std::string> QueryParameter(std::string_view query, std::string_view name);
 
 // Whether `text` is UTF-8 throughout (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
