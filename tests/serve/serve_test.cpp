@@ -559,6 +559,27 @@ TEST(Serve, AQueryOfAViewIsCheckedAsASearchIs) {
     }
 }
 
+// A file name is bytes: one that is not UTF-8 is shown with U+FFFD in its
+// place, in pages and JSON that stay UTF-8.
+TEST(Serve, ANameThatIsNotUtf8IsShownWithReplacementCharacters) {
+    OwnLibrary library;
+    library.add("caf\xE9 <b>.pdf", {"a document with an odd name"});
+    library.index();
+    const std::unique_ptr<Served> served = Served::Start(library.database, {});
+    ASSERT_TRUE(served->serving()) << served->said() << served->errors();
+    for (const std::string path : {"/search?q=odd", "/api/search?q=odd"}) {
+        const httplib::Result res = served->get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << path;
+        EXPECT_EQ(res->body.find("caf\xE9"), std::string::npos) << path;
+        EXPECT_NE(res->body.find("caf\xEF\xBF\xBD"), std::string::npos) << path << "\n" << res->body;
+    }
+    const httplib::Result page = served->get("/search?q=odd");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->body.find("<b>"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;b&gt;.pdf"), std::string::npos);
+}
+
 // The index may be written while the server reads it: no request fails, and
 // the new documents are found.
 TEST(Serve, RequestsGoOnWhileTheIndexIsWritten) {
