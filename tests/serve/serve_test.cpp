@@ -501,6 +501,34 @@ TEST(Serve, AViewIsMadeOnceAndKeptUntilItsDocumentChanges) {
         << "the hits of the new document: " << remade->body;
 }
 
+// A view the tool cannot make is a server error that says the tool's words,
+// and is tried again on the next visit.
+TEST(Serve, AViewTheToolCannotMakeSaysWhyAndIsNotKept) {
+    OwnLibrary library;
+    library.add("one.pdf", {"a hit"});
+    library.index();
+    const std::string id = std::to_string(DocumentId(library.database, "one.pdf"));
+    const std::string runs = pdf_test::TestFolder() + "/runs.txt";
+    const std::string viewer = pdf_test::WriteFile(
+        "failing-viewer", "#!/bin/sh\necho run >>'" + runs + "'\necho 'lumiver-view: one.pdf: <b>cannot</b> be read' >&2\nexit 2\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    const std::unique_ptr<Served> served = Served::Start(library.database, {"--viewer", viewer});
+    ASSERT_TRUE(served->serving()) << served->said() << served->errors();
+    for (int visit = 1; visit <= 2; ++visit) {
+        const httplib::Result res = served->get("/view?doc=" + id + "&q=hit");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 500);
+        EXPECT_NE(res->body.find("one.pdf: &lt;b&gt;cannot&lt;/b&gt; be read"), std::string::npos) << res->body;
+        const std::string noted = pdf_test::ReadFile(runs);
+        EXPECT_EQ(std::count(noted.begin(), noted.end(), '\n'), visit);
+    }
+    const std::unique_ptr<Served> missing =
+        Served::Start(library.database, {"--viewer", pdf_test::TestFolder() + "/no-such-viewer"});
+    EXPECT_FALSE(missing->serving());
+    EXPECT_EQ(missing->stop(SIGKILL), 2);
+    EXPECT_NE(missing->errors().find("no such program"), std::string::npos) << missing->errors();
+}
+
 // The view: the report of lumiver-view open --html, pictures of the first
 // page with hits and of each further one reached by Next, at addresses of
 // the server's, under the links back to the results, to the highlight file
