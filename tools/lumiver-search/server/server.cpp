@@ -164,7 +164,9 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 
 Server::Server(const ServerSettings& settings)
     : settings_(settings), connections_(settings.database), views_(settings.viewer, settings.viewsFolder, true) {
-    const std::size_t threads = std::max<std::size_t>(32, 2 * std::thread::hardware_concurrency());
+    // A connection kept alive holds its thread between requests (up to 5 s
+    // idle): enough threads for that many browsers or proxy connections.
+    const std::size_t threads = std::max<std::size_t>(64, 4 * std::thread::hardware_concurrency());
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // SO_REUSEADDR alone: httplib's default adds SO_REUSEPORT, which would
     // let a second server take the same port and half its connections.
