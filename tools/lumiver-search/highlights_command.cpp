@@ -20,7 +20,7 @@ struct {
     std::string units = "characters";
     bool substring = false;
     std::string color;
-    std::string mode;
+    std::string mode = "active";  // scroll to the first hits, or "passive"
     std::string key;
     bool json = false;
 } gOptions;
@@ -78,7 +78,7 @@ int Highlights() {
     lumiver_tools::HighlightFileForm form;
     form.words = words;
     form.color = color;
-    form.mode = gOptions.mode;
+    form.mode = gOptions.mode == "active" ? "active" : "";
     const lumiver_tools::WrittenHighlights file = lumiver_tools::WriteHighlightFile(hits, form);
     if (file.leftOut != 0) {
         ReportBadInput(Count(file.leftOut, "occurrence") + " beyond position " +
@@ -122,7 +122,10 @@ void DeclareHighlights(CLI::App& command) {
     command.add_flag("--substring", gOptions.substring,
                      "let a phrase's first word end a page word, its last begin one, and a lone word lie inside one");
     command.add_option("--color", gOptions.color, "the hits' color, six hexadecimal digits (RRGGBB)");
-    command.add_option("--mode", gOptions.mode, "active: scroll to the first hits")->check(OneOf({"active"}));
+    command.add_option("--mode", gOptions.mode,
+                       "active (the default): the viewer scrolls to the first hits (mode=active); passive: it does "
+                       "not (no mode in the file)")
+        ->check(OneOf({"active", "passive"}));
     command.add_option("--key", gOptions.key,
                        "print the open parameter for this key (KEY=file on one line) instead of the file")
         ->check(OneOf({"xml", "orvakiv"}));

@@ -121,6 +121,7 @@ Highlights HighlightsOf(lumiver_search::Database& db, const DocumentRow& documen
     out.hits = searcher.hitsIn(document, words ? orvhost::Selection::Unit::kWords : orvhost::Selection::Unit::kCharacters);
     lumiver_tools::HighlightFileForm form;
     form.words = words;
+    form.mode = "active";  // as `highlights` writes by default: the viewer scrolls to the first hits
     out.file = lumiver_tools::WriteHighlightFile(out.hits, form).text;
     return out;
 }
