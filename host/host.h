@@ -4,10 +4,11 @@
 // injected raises, captured debugger output).
 //
 // A Host owns the viewer's parts (host/kernel/, host/model/, host/loader/),
-// each with its own state, and keeps the instrumentation on itself. One Host
-// is current at a time: the entries, which the plug-in calls with no context,
-// reach it through Host::current(); the models are given what they act on
-// when they are made. Creating a Host makes it current.
+// each with its own state, and hands each what it acts on when it makes it.
+// One Host is current at a time: the entries, which the plug-in calls with no
+// context, reach it through Host::current(), and only they do. Creating a
+// Host makes it current; destroying it makes the Host that was current
+// before it current again.
 #pragma once
 
 #include <cstdint>
@@ -177,8 +178,9 @@ public:
     const Settings& settings() const { return settings_; }
 
     // ---- Loader -----------------------------------------------------------
-    // Opens a plug-in module by path; null when it cannot be loaded or has no
-    // PlugInMain (the reason is in loadError()). Several can be open at once.
+    // Opens a plug-in module by path, acting on this Host's parts; null when
+    // it cannot be loaded or has no PlugInMain (the reason is in
+    // loadError()). Several can be open at once.
     PluginModule* openModule(const std::string& path);
     void closeModule(PluginModule* module);
     const std::string& loadError() const { return loadError_; }
@@ -229,12 +231,15 @@ public:
 private:
     Violations violations_;
     static inline Host* current_ = nullptr;
+    // The Host that was current when this one was made, while it lives.
+    Host* previous_ = nullptr;
     [[noreturn]] static void NoHostAlive();
 
-    // The parts after the violations they note.
-    Allocator allocator_{violations_};
-    TableRegistry registry_{violations_};
+    // The parts after the violations they note, the kernel before the parts
+    // that call the plug-in in its frames.
     Kernel kernel_{violations_};
+    Allocator allocator_{violations_};
+    TableRegistry registry_;
     CallLog log_;
     Alerts alerts_;
     OpenParams openParams_{violations_};
@@ -255,5 +260,22 @@ private:
     bool toolbarPresent_ = true;
     std::uint32_t modifierKeys_ = 0;
 };
+
+// Plug-in code linked into a test or a tool reaches the viewer through the
+// entries, so through the current Host: these run it in the current Host's
+// own frame (host/kernel/frames.h).
+template <typename Result, typename... Args>
+std::optional<Result> CallPlugin(Result(ORVANNE_CALL* proc)(Args...), Args... args) {
+    return CallPlugin(Host::current().kernel(), proc, args...);
+}
+
+template <typename... Args>
+bool CallPluginVoid(void(ORVANNE_CALL* proc)(Args...), Args... args) {
+    return CallPluginVoid(Host::current().kernel(), proc, args...);
+}
+
+inline bool RunGuarded(void (*work)(void*), void* context) {
+    return RunGuarded(Host::current().kernel(), work, context);
+}
 
 }  // namespace orvhost

@@ -29,7 +29,7 @@ ParameterOpen OpenWithParameter(Host& host, Document document, const std::string
                            "\" reached the viewer unwrapped");
     }
     opened.handlerCalled = true;
-    opened.result = CallPlugin(handler, atom, static_cast<const char*>(bytes.get()),
+    opened.result = CallPlugin(host.kernel(), handler, atom, static_cast<const char*>(bytes.get()),
                                static_cast<std::uint32_t>(size), opened.view);
     return opened;
 }

@@ -4,7 +4,7 @@
 
 namespace orvhost {
 
-void ORVANNE_CALL entries::KernelRaise(ErrorCode code) { Raise(code); }
+void ORVANNE_CALL entries::KernelRaise(ErrorCode code) { EntryRaise(code); }
 
 void ORVANNE_CALL entries::KernelPushFrame(ExceptionFrame* frame, RestoreProc restore) {
     Host::current().kernel().pushFrame(frame, restore);
@@ -20,7 +20,7 @@ Atom ORVANNE_CALL entries::KernelAtomFromString(const char* text) {
     Host& host = Host::current();
     if (text == nullptr) {
         host.noteViolation("KernelAtomFromString with a null text");
-        Raise(kErrorBadArgument);
+        EntryRaise(kErrorBadArgument);
     }
     return host.atom(text);
 }

@@ -14,7 +14,7 @@ std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t kind, const cha
     std::int32_t button = 0;
     if (ErrorCode failure =
             Host::current().alerts().show(kind, message, first, second, third, flags, &button)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
     return button;
 }

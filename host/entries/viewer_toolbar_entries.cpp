@@ -15,7 +15,7 @@ ToolbarRecord& ToolbarOrRaise(Toolbar toolbar, const char* entry) {
     Host& host = Host::current();
     if (!host.toolbarPresent() || toolbar != host.toolbar().handle()) {
         host.noteViolation(std::string(entry) + " with a toolbar the viewer does not know");
-        Raise(kErrorBadArgument);
+        entries::EntryRaise(kErrorBadArgument);
     }
     return host.toolbar();
 }
@@ -25,7 +25,7 @@ ToolButtonRecord& ButtonOrRaise(ToolButton button, const char* entry) {
     ToolButtonRecord* record = host.toolbar().find(button);
     if (record == nullptr) {
         host.noteViolation(std::string(entry) + " with a tool button the viewer does not know");
-        Raise(kErrorBadArgument);
+        entries::EntryRaise(kErrorBadArgument);
     }
     return *record;
 }
@@ -77,7 +77,7 @@ ToolButton ORVANNE_CALL entries::ViewerToolButtonCreate(Atom name, const IconBun
     Host& host = Host::current();
     if (!host.atomText(name).has_value()) {
         host.noteViolation("ViewerToolButtonCreate with a name that is no atom");
-        Raise(kErrorBadArgument);
+        EntryRaise(kErrorBadArgument);
     }
     return host.toolbar().create(*host.atomText(name), icons)->handle();
 }
@@ -109,7 +109,7 @@ void ORVANNE_CALL entries::ViewerToolButtonSetHelpText(ToolButton button, const 
     ToolButtonRecord& record = ButtonOrRaise(button, "ViewerToolButtonSetHelpText");
     if (text == nullptr) {
         Host::current().noteViolation("ViewerToolButtonSetHelpText without a text");
-        Raise(kErrorBadArgument);
+        EntryRaise(kErrorBadArgument);
     }
     record.helpText = text;
 }

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "host/loader/plugin_set.h"
+#include "host/plugin_set.h"
 #include "host/model/documents.h"
 #include "host/model/views.h"
 #include "host/open_document.h"

@@ -90,7 +90,7 @@ TEST_F(ServiceTable, IsBuiltWithEntriesOneToTwentyTwoInOrderEachWrapped) {
 TEST_F(ServiceTable, AfterTheViewerDestroysItEveryRequestGetsNull) {
     Table table = Orvakiv();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(orvhost::DestroyServedTables(host, "OrvaKIV"), 1u);
+    EXPECT_EQ(host.registry().destroyServedTables("OrvaKIV"), 1u);
     EXPECT_TRUE(host.registry().servedTables("OrvaKIV").empty());
     std::vector<orvhost::CallRecord> destroyed = host.callsTo("UtilityDestroyTable");
     ASSERT_EQ(destroyed.size(), 1u);
