@@ -11,6 +11,7 @@
 #include "lumiver_test.h"
 #include "phases_support.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 
 namespace lumiver::test {
 namespace {
