@@ -48,7 +48,7 @@ HighlightList* FillOnePage(const std::vector<std::uint16_t>& positions, std::int
 double ExtraBytesPerHit(orvhost::Host& host, const HighlightList* list) {
     std::size_t own = sizeof(HighlightList) + list->pageCapacity * sizeof(PageHits);
     for (std::uint32_t i = 0; i < list->pageCount; ++i) own += list->pages[i].hitCapacity * sizeof(HitRange);
-    return static_cast<double>(host.liveBytes() - own) / list->totalHits;
+    return static_cast<double>(host.allocator().liveBytes() - own) / list->totalHits;
 }
 
 void AddHitOnePage(benchmark::State& state, Order order) {

@@ -15,7 +15,7 @@ namespace {
 Views& AllViews() { return Host::current().views(); }
 
 void NoteNullRecord(const char* entry) {
-    Host::current().noteViolation(std::string(entry) + " with a null record");
+    Host::current().violations().note(std::string(entry) + " with a null record");
 }
 
 DocViewRecord& DocViewOrRaise(DocView view, const char* entry) {

@@ -126,7 +126,7 @@ struct ViewModel {
 };
 
 bool RefusedSince(const orvhost::Host& host, std::size_t before) {
-    const auto& requests = host.allocationRequests();
+    const auto& requests = host.allocator().requests();
     for (std::size_t i = before; i < requests.size(); ++i) {
         if (!requests[i].granted) return true;
     }
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HighlightList* list = slot < 3 ? lists[slot] : nullptr;
         Model* model = slot < 3 && list != nullptr ? &models[slot] : nullptr;
         ViewModel& v = views[(op >> 4) & 1];
-        const std::size_t before = host.allocationRequests().size();
+        const std::size_t before = host.allocator().requests().size();
         switch (op % 16) {
             case 0: {
                 if (slot == 3) break;
@@ -327,9 +327,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             default: {
                 const std::uint8_t choice = in.byte();
                 if ((choice & 1) != 0) {
-                    host.failAllocation(choice / 2 % 8 + 1, (choice & 0x80) != 0);
+                    host.allocator().failAt(choice / 2 % 8 + 1, (choice & 0x80) != 0);
                 } else {
-                    host.stopFailingAllocations();
+                    host.allocator().stopFailing();
                 }
                 break;
             }
@@ -349,16 +349,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK((held != nullptr) == each.hasState, "a state appeared or went unasked");
             if (held != nullptr) FUZZ_CHECK(SameHits(Read(t, held), each.list, true), "a view's list is not what was shown");
         }
-        FUZZ_CHECK(host.frameDepth() == 0, "frames left pushed");
-        FUZZ_CHECK(host.violations().empty(), "violation: %s", host.violations().empty() ? "" : host.violations()[0].c_str());
+        FUZZ_CHECK(host.kernel().frameDepth() == 0, "frames left pushed");
+        FUZZ_CHECK(host.violations().lines().empty(), "violation: %s", host.violations().lines().empty() ? "" : host.violations().lines()[0].c_str());
         FUZZ_CHECK(host.documents().acquiredPages() == 0, "pages left acquired");
         FUZZ_CHECK(host.views().openBrackets() == 0, "update brackets left open");
-        for (ErrorCode code : host.escapedFailures()) {
+        for (ErrorCode code : host.kernel().escapedFailures()) {
             FUZZ_CHECK(code == orvhost::kErrorNoSuchPage || code == 2, "a failure of code 0x%x escaped",
                        static_cast<unsigned>(code));
         }
     }
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     for (HighlightList* each : lists) kiv::HighlightListFree(t, each);
     lumiver::test::DropStates();
     viewer.expectClean();

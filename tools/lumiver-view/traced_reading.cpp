@@ -60,7 +60,7 @@ std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> do
         return std::nullopt;
     }
     lumiver::ResetPluginState();
-    SetupRecord record{kHandshakeVersion, host.newExtensionId(), host.builtinTable("Kernel", kHandshakeVersion),
+    SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(), host.registry().builtinTable("Kernel", kHandshakeVersion),
                        nullptr};
     const std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
     // The question's texts come from the module's string table.

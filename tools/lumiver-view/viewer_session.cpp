@@ -105,7 +105,7 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
 Table ViewerSession::serviceTable() {
     if (orvakiv_ == nullptr) {
         auto ask = [&] {
-            orvakiv_ = orvhost::entries::KernelGetTable(host_.atom(lumiver::kServiceTableName),
+            orvakiv_ = orvhost::entries::KernelGetTable(host_.kernel().atom(lumiver::kServiceTableName),
                                                         lumiver::kServiceTableVersion);
         };
         InViewerFrame(ask);
@@ -295,8 +295,8 @@ void ViewerSession::unload(OpenReport& report) {
         host_.closeModule(module_);
         module_ = nullptr;
     }
-    report.escapedFailures = host_.escapedFailures().size();
-    report.violations = host_.violations();
+    report.escapedFailures = host_.kernel().escapedFailures().size();
+    report.violations = host_.violations().lines();
 }
 
 }  // namespace lumiver_view

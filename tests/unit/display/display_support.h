@@ -96,7 +96,7 @@ protected:
     // Calls made from number `from` on, by entry name.
     std::vector<std::string> EntriesSince(std::uint64_t from) const {
         std::vector<std::string> out;
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number > from) out.push_back(call.entry);
         }
         return out;

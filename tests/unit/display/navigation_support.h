@@ -53,7 +53,7 @@ protected:
     }
     static void ORVANNE_CALL ReleaseProc(DocView on, HighlightList* list, std::uintptr_t clientData) {
         NavigationTest* self = client_;
-        EXPECT_TRUE(self->host.isLiveBlock(list)) << "the list is intact while the client hears of it";
+        EXPECT_TRUE(self->host.allocator().isLive(list)) << "the list is intact while the client hears of it";
         self->released.push_back({on, list, clientData});
         if (self->onRelease) self->onRelease(on, list);
     }

@@ -67,16 +67,16 @@ TEST_F(Model, CountsAcquiredPagesAndRaisesForPagesItDoesNotHave) {
 
     for (std::int32_t number : {-1, 2}) {
         EXPECT_EQ(AcquirePage(number), nullptr) << number;
-        ASSERT_FALSE(host.escapedFailures().empty());
-        EXPECT_EQ(host.escapedFailures().back(), kErrorNoSuchPage);
+        ASSERT_FALSE(host.kernel().escapedFailures().empty());
+        EXPECT_EQ(host.kernel().escapedFailures().back(), kErrorNoSuchPage);
     }
     EXPECT_TRUE(host.violations().empty()) << "a missing page is a failure, not a misuse";
 
     Page other = AcquirePage(1);
     DocModelReleasePage(other);
     DocModelReleasePage(other);
-    EXPECT_EQ(host.violations().size(), 1u) << "released once too often";
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u) << "released once too often";
+    host.violations().clear();
 }
 
 TEST_F(Model, SelectsRangesClippedToThePage) {
@@ -164,7 +164,7 @@ TEST_F(Model, WordRangesNeedAWordFinderTheDocumentCanMake) {
     std::optional<TextSelection> made =
         orvhost::CallPlugin(&DocModelCreateWordSelection, page, &ranges[0], 1u, std::uint16_t{7});
     EXPECT_FALSE(made.has_value());
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{kErrorNoWordFinder});
+    EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{kErrorNoWordFinder});
 }
 
 TEST_F(Model, SelectionsGoWithTheirDocument) {
@@ -176,8 +176,8 @@ TEST_F(Model, SelectionsGoWithTheirDocument) {
     page = nullptr;
     EXPECT_EQ(host.documents().findSelection(selection), nullptr);
     EXPECT_FALSE(orvhost::CallPlugin(&DocModelSelectionGetPage, selection).has_value());
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
     document = host.documents().open(orvhost::SyntheticDocument{.pages = {"x"}});
     page = AcquirePage(0);
 }
@@ -222,7 +222,7 @@ TEST_F(Views, AnotherPageIsShownFromItsTopTheSamePageKeepsItsScroll) {
     EXPECT_EQ(ViewerPageViewGetPageNumber(pageView), 1);
     EXPECT_EQ(record.origin().second, 0);
     EXPECT_FALSE(orvhost::CallPluginVoid(&ViewerPageViewGoToPage, pageView, 2));
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{kErrorNoSuchPage});
+    EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{kErrorNoSuchPage});
     EXPECT_EQ(record.pagesShown(), (std::vector<std::int32_t>{0, 1}));
 }
 
@@ -263,8 +263,8 @@ TEST_F(Views, UpdateBracketsMustBalance) {
     EXPECT_EQ(host.views().openBrackets(), 0);
     EXPECT_TRUE(host.violations().empty());
     ViewerPageViewEndUpdate(pageView);
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 }
 
 TEST_F(Views, AViewWithoutAPageViewHasNone) {
@@ -272,8 +272,8 @@ TEST_F(Views, AViewWithoutAPageViewHasNone) {
     EXPECT_EQ(ViewerGetPageView(bare), nullptr);
     EXPECT_FALSE(orvhost::CallPlugin(&ViewerGetPageView, DocView{}).has_value())
         << "a view the viewer did not make";
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 }
 
 }  // namespace
