@@ -15,7 +15,7 @@ BenchViewer::BenchViewer() {
     ResetPluginState();
     SetupRecord record{kHandshakeVersion, host_.kernel().newExtensionId(),
                        host_.registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
-    std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    std::optional<Bool16> bound = orvhost::CallPlugin(host_.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     if (!bound.has_value() || *bound != 1) std::abort();
     host_.clearLog();
     host_.allocator().fillFreshMemory(false);

@@ -159,7 +159,7 @@ void ShowFullPage(benchmark::State& state) {
         DocView view = host.views().open(document);
         state.ResumeTiming();
 
-        std::optional<Bool16> shown = orvhost::CallPlugin(&HighlightsShowWords, view,
+        std::optional<Bool16> shown = orvhost::CallPlugin(host.kernel(), &HighlightsShowWords, view,
                                                           static_cast<const HighlightList*>(list), HostCallback{},
                                                           HostCallback{}, Bool16{0},
                                                           static_cast<const ViewerColor*>(nullptr), std::uint16_t{2});
@@ -213,7 +213,7 @@ void ShowPage(benchmark::State& state) {
             shownOnDocument = 0;
             state.ResumeTiming();
         }
-        std::optional<Bool16> shown = orvhost::CallPlugin(&HighlightsShowWords, view,
+        std::optional<Bool16> shown = orvhost::CallPlugin(host.kernel(), &HighlightsShowWords, view,
                                                           static_cast<const HighlightList*>(list), HostCallback{},
                                                           HostCallback{}, Bool16{0},
                                                           static_cast<const ViewerColor*>(nullptr), std::uint16_t{2});

@@ -59,7 +59,7 @@ struct ReaderSetting {
     }
 
     bool Read(const std::string& text) {
-        std::optional<Bool16> taken = orvhost::CallPlugin(&HighlightParamHandler, key, text.data(),
+        std::optional<Bool16> taken = orvhost::CallPlugin(viewer.host().kernel(), &HighlightParamHandler, key, text.data(),
                                                           static_cast<std::uint32_t>(text.size()), view);
         return taken.has_value() && *taken == 1;
     }

@@ -191,21 +191,4 @@ private:
     std::uint32_t modifierKeys_ = 0;
 };
 
-// Plug-in code linked into a test or a tool reaches the viewer through the
-// entries, so through the current Host: these run it in the current Host's
-// own frame (host/kernel/frames.h).
-template <typename Result, typename... Args>
-std::optional<Result> CallPlugin(Result(ORVANNE_CALL* proc)(Args...), Args... args) {
-    return CallPlugin(Host::current().kernel(), proc, args...);
-}
-
-template <typename... Args>
-bool CallPluginVoid(void(ORVANNE_CALL* proc)(Args...), Args... args) {
-    return CallPluginVoid(Host::current().kernel(), proc, args...);
-}
-
-inline bool RunGuarded(void (*work)(void*), void* context) {
-    return RunGuarded(Host::current().kernel(), work, context);
-}
-
 }  // namespace orvhost

@@ -66,7 +66,7 @@ public:
         lumiver::ResetPluginState();
         SetupRecord record{kHandshakeVersion, host_->kernel().newExtensionId(),
                            host_->registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
-        std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+        std::optional<Bool16> bound = orvhost::CallPlugin(host_->kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
         FUZZ_CHECK(bound.has_value() && *bound == 1, "set-up refused the reference viewer");
         host_->clearLog();
     }

@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.settings().setPreference(sectionName, keyText, stored);
     if (refused != 0) host.allocator().failAt(refused);
 
-    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
     if (!opened) {
         FUZZ_CHECK(refused != 0 && host.kernel().escapedFailures().back() == 2, "opening failed unasked");
         viewer.expectClean();

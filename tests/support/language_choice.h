@@ -38,7 +38,7 @@ inline bool ChooseLanguage(orvhost::Host& host, void* pluginModule, const std::s
     } else {
         host.settings().setPreference("General", "Language", preference);
     }
-    return orvhost::CallPlugin(&lumiver::LanguageModuleChoose) == std::optional<orvanne::Bool16>(1);
+    return orvhost::CallPlugin(host.kernel(), &lumiver::LanguageModuleChoose) == std::optional<orvanne::Bool16>(1);
 }
 
 }  // namespace lumiver_test

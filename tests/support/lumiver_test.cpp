@@ -88,7 +88,7 @@ void BindCoreToHost(orvhost::Host& host) {
     lumiver::ResetPluginState();
     SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(),
                        host.registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
-    std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    std::optional<Bool16> bound = orvhost::CallPlugin(host.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     ASSERT_TRUE(bound.has_value());
     ASSERT_EQ(*bound, 1);
     host.clearLog();

@@ -31,8 +31,8 @@ using orvhost::Selection;
 // own, so that a failure raised in the plug-in ends the call, not the
 // program. False when one did.
 template <typename Work>
-bool InViewerFrame(Work& work) {
-    return orvhost::RunGuarded([](void* raw) { (*static_cast<Work*>(raw))(); }, &work);
+bool InViewerFrame(orvhost::Kernel& kernel, Work& work) {
+    return orvhost::RunGuarded(kernel, [](void* raw) { (*static_cast<Work*>(raw))(); }, &work);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ Table ViewerSession::serviceTable() {
             orvakiv_ = orvhost::entries::KernelGetTable(host_.kernel().atom(lumiver::kServiceTableName),
                                                         lumiver::kServiceTableVersion);
         };
-        InViewerFrame(ask);
+        InViewerFrame(host_.kernel(), ask);
     }
     return orvakiv_;
 }
@@ -136,7 +136,7 @@ void ViewerSession::readHits(OpenReport& report, ReportHits& out) {
             }
         }
     };
-    if (orvakiv == nullptr || !InViewerFrame(read) || list == nullptr) {
+    if (orvakiv == nullptr || !InViewerFrame(host_.kernel(), read) || list == nullptr) {
         out.begin(report);
         out.end();
         return;
@@ -210,7 +210,7 @@ void ViewerSession::setStepMode(std::uint32_t mode) {
     const Table orvakiv = serviceTable();
     if (orvakiv == nullptr) return;
     auto set = [&] { kiv::HighlightStateSetMode(orvakiv, view_, mode); };
-    InViewerFrame(set);
+    InViewerFrame(host_.kernel(), set);
 }
 
 bool ViewerSession::press(const std::string& button, bool shift) {
@@ -240,7 +240,7 @@ ReportStep ViewerSession::now() {
             }
         };
         // An entry is known by its hits, as in the list read at the open.
-        if (InViewerFrame(read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
+        if (InViewerFrame(host_.kernel(), read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
     }
     if (const orvhost::PageViewRecord* shown = pageView()) {
         step.pageShown = shown->page();

@@ -32,13 +32,13 @@ TEST_F(CoreTest, ZeroAllocRefusesAProductBeyondThirtyTwoBits) {
 
 TEST_F(CoreTest, ZeroAllocOrRaiseRaisesErrorTwo) {
     host.allocator().failAt(1);
-    std::optional<void*> result = orvhost::CallPlugin(&lumiver::ZeroAllocOrRaise, 2u, 8u);
+    std::optional<void*> result = orvhost::CallPlugin(host.kernel(), &lumiver::ZeroAllocOrRaise, 2u, 8u);
     EXPECT_FALSE(result.has_value());
     ASSERT_EQ(host.kernel().escapedFailures().size(), 1u);
     EXPECT_EQ(host.kernel().escapedFailures()[0], 2);
 
     host.allocator().stopFailing();
-    std::optional<void*> granted = orvhost::CallPlugin(&lumiver::ZeroAllocOrRaise, 2u, 8u);
+    std::optional<void*> granted = orvhost::CallPlugin(host.kernel(), &lumiver::ZeroAllocOrRaise, 2u, 8u);
     ASSERT_TRUE(granted.has_value());
     ASSERT_NE(*granted, nullptr);
     EXPECT_EQ(std::memcmp(*granted, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16), 0);

@@ -207,7 +207,7 @@ TEST_F(Failures, ScrollingCatchesEveryFailureInsideItsFrame) {
                       orvhost::entries::DocModelReleasePage(page);
                   },
                   [&](Trial& t) {
-                      t.finished = orvhost::CallPluginVoid(&HighlightsScrollIntoView,
+                      t.finished = orvhost::CallPluginVoid(host.kernel(), &HighlightsScrollIntoView,
                                                            t.record->handle(), t.selection);
                   },
                   nullptr});
@@ -327,7 +327,7 @@ TEST_F(Failures, RemovingNeverLeavesTheViewAStateWhoseListIsFreed) {
                       },
                       [&](Trial& t) {
                           t.finished =
-                              orvhost::CallPluginVoid(&HighlightsRemove, t.view, t.state->hitList);
+                              orvhost::CallPluginVoid(host.kernel(), &HighlightsRemove, t.view, t.state->hitList);
                           // Read from the registry itself: a lookup would be a
                           // viewer call of the run.
                           for (StateRegistryEntry* e = gState.stateRegistry; e != nullptr;

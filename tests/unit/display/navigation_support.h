@@ -84,10 +84,10 @@ protected:
     }
 
     bool Step(DocView on, std::uint32_t step) {
-        return orvhost::CallPluginVoid(&HighlightsStep, on, step);
+        return orvhost::CallPluginVoid(host.kernel(), &HighlightsStep, on, step);
     }
     bool Remove(DocView on, HighlightList* list) {
-        return orvhost::CallPluginVoid(&HighlightsRemove, on, list);
+        return orvhost::CallPluginVoid(host.kernel(), &HighlightsRemove, on, list);
     }
 
     // The position of the view's state, or (-1, -1) without one.

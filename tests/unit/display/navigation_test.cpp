@@ -151,7 +151,7 @@ TEST_F(Navigation, GoingToAHitAcceptsOnlyPositionsInsideTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << c.entry << ", hit " << c.hit);
         Prepare(view, kThreePages, ModeByHit, 0, 1, 2);
-        std::optional<Bool16> result = orvhost::CallPlugin(&HighlightsGoToHit, view, c.entry, c.hit, Bool16{0});
+        std::optional<Bool16> result = orvhost::CallPlugin(host.kernel(), &HighlightsGoToHit, view, c.entry, c.hit, Bool16{0});
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, c.result);
         if (c.result != 0) {
@@ -167,7 +167,7 @@ TEST_F(Navigation, GoingToAHitAcceptsOnlyPositionsInsideTheList) {
         DropStates();
     }
     DocView bare = host.views().open(document);
-    std::optional<Bool16> none = orvhost::CallPlugin(&HighlightsGoToHit, bare, 0u, std::uint16_t{0}, Bool16{1});
+    std::optional<Bool16> none = orvhost::CallPlugin(host.kernel(), &HighlightsGoToHit, bare, 0u, std::uint16_t{0}, Bool16{1});
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(*none, 0);
 }
@@ -252,7 +252,7 @@ TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Prepare(view, kThreePages, c.mode, 0, 2, c.page);
-        ASSERT_TRUE(orvhost::CallPluginVoid(&PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
+        ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
         EXPECT_EQ(Position(view), c.want);
         EXPECT_EQ(pageView.drawn().size(), c.drawn ? 1u : 0u);
         EXPECT_TRUE(pageView.scrolls().empty());
@@ -262,7 +262,7 @@ TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     // A page view whose document view has no highlighting: the hook only
     // looks (the state's atom is known from the shows above).
     const std::uint64_t mark = host.log().callCount();
-    ASSERT_TRUE(orvhost::CallPluginVoid(&PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
     EXPECT_EQ(EntriesSince(mark), (std::vector<std::string>{"ViewerPageViewGetDocView"}));
 }
 
@@ -270,13 +270,13 @@ TEST_F(Navigation, TheDocumentEventRemovesTheViewsHighlighting) {
     Prepare(view, kThreePages, ModeByPage);
     DocView other = host.views().open(document);
     Prepare(other, kThreePages, ModeByPage);
-    ASSERT_TRUE(orvhost::CallPluginVoid(&DocViewEventHook, view, static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &DocViewEventHook, view, static_cast<void*>(nullptr)));
     EXPECT_EQ(StatesOf(view), 0u);
     EXPECT_EQ(StatesOf(other), 1u);
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0].view, view);
     // Again, now without highlighting: nothing.
-    ASSERT_TRUE(orvhost::CallPluginVoid(&DocViewEventHook, view, static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &DocViewEventHook, view, static_cast<void*>(nullptr)));
     EXPECT_EQ(released.size(), 1u);
 }
 

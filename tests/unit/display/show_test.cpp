@@ -257,7 +257,7 @@ TEST_F(Show, ScrollingIsDoneOnlyWhenAskedFor) {
 
 TEST_F(Show, AListWithoutPagesIsStoredAndShowsPageZeroWithoutASelection) {
     pageView.setOrigin(0, 0);
-    ASSERT_TRUE(orvhost::CallPluginVoid(&orvhost::entries::ViewerPageViewGoToPage, pageView.handle(), 3));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &orvhost::entries::ViewerPageViewGoToPage, pageView.handle(), 3));
     std::uint64_t mark = host.log().callCount();
     ASSERT_EQ(ShowWords(view, List({}), 1), 1);
     ASSERT_NE(HighlightStateLookup(view), nullptr);

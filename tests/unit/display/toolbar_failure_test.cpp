@@ -157,7 +157,7 @@ TEST_F(ToolbarFailures, TheButtonProceduresPassOnAllButTheDisplaysFailures) {
     for (const auto& p : procedures) {
         const orvhost::ToolButtonRecord* button = Button(p.button);
         auto execute = reinterpret_cast<ButtonExecuteProc>(button->execute.proc);
-        RunEveryCall(p.name, true, prepare, [&] { return orvhost::CallPluginVoid(execute, static_cast<void*>(nullptr)); },
+        RunEveryCall(p.name, true, prepare, [&] { return orvhost::CallPluginVoid(host.kernel(), execute, static_cast<void*>(nullptr)); },
                      nullptr);
         if (HasFailure()) return;
     }
@@ -172,7 +172,7 @@ TEST_F(ToolbarFailures, TheButtonProceduresPassOnAllButTheDisplaysFailures) {
     for (const auto& q : queries) {
         auto query = reinterpret_cast<ButtonQueryProc>(q.proc);
         RunEveryCall(q.name, false, prepare,
-                     [&] { return orvhost::CallPlugin(query, static_cast<void*>(nullptr)).has_value(); }, nullptr);
+                     [&] { return orvhost::CallPlugin(host.kernel(), query, static_cast<void*>(nullptr)).has_value(); }, nullptr);
         if (HasFailure()) return;
     }
 }

@@ -51,7 +51,7 @@ protected:
     orvhost::ToolbarRecord& Toolbar() { return host.toolbar(); }
 
     std::optional<Bool16> Show(Bool16 show, ToolButton anchor = nullptr) {
-        return orvhost::CallPlugin(&ToolbarShowButtons, show, anchor);
+        return orvhost::CallPlugin(host.kernel(), &ToolbarShowButtons, show, anchor);
     }
 
     orvhost::ToolButtonRecord* Button(const char* name) { return Toolbar().onToolbar(name); }

@@ -257,7 +257,7 @@ TEST_F(ToolbarButtons, PressingStepsTheFrontViewBeyondTheEndsWithBitZero) {
     host.views().setActive(nullptr);
     EXPECT_FALSE(host.pressButton(kNextButtonName, 0));
     auto execute = reinterpret_cast<ButtonExecuteProc>(Button(kNextButtonName)->execute.proc);
-    ASSERT_TRUE(orvhost::CallPluginVoid(execute, static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), execute, static_cast<void*>(nullptr)));
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(Position(view), (std::pair<long long, int>{0, 0}));
 }

@@ -139,7 +139,7 @@ TEST_F(HookedViewer, AfterPrevTheReportedPageKeepsItsLastHitOnlyWhenSteppingByHi
         EXPECT_GT(HookCalls(), hooks) << "the viewer reported the page";
         std::uint32_t entry = 99;
         std::uint16_t hit = 99;
-        ASSERT_TRUE(orvhost::CallPlugin(&HighlightStateGetPosition, view, &entry, &hit) == std::optional<Bool16>(1));
+        ASSERT_TRUE(orvhost::CallPlugin(host.kernel(), &HighlightStateGetPosition, view, &entry, &hit) == std::optional<Bool16>(1));
         EXPECT_EQ(entry, 0u);
         EXPECT_EQ(hit, c.hit);
         DropStates();

@@ -227,7 +227,7 @@ TEST_F(Reading, AFileShowsTheFirstPageEntrysHitsAndReplacesTheViewsHighlighting)
     // it: the old state goes, its release procedure is called (and does
     // nothing), and no new callback is made.
     const std::size_t blocks = host.allocator().liveBlocks();
-    ASSERT_EQ(orvhost::CallPlugin(&HighlightParamHandler, host.kernel().atom("xml"),
+    ASSERT_EQ(orvhost::CallPlugin(host.kernel(), &HighlightParamHandler, host.kernel().atom("xml"),
                                   static_cast<const char*>(kExampleFile),
                                   static_cast<std::uint32_t>(sizeof kExampleFile - 1), out.view),
               std::optional<Bool16>(1));
@@ -413,7 +413,7 @@ TEST_F(Reading, TheHandlerTakesItsTwoKeysWithAViewAndReadsOnlyAValue) {
         const Atom key = host.kernel().atom(c.key);
         host.clearLog();
         const std::size_t requests = host.allocator().requests().size();
-        EXPECT_EQ(orvhost::CallPlugin(&HighlightParamHandler, key, c.text, c.length, c.view),
+        EXPECT_EQ(orvhost::CallPlugin(host.kernel(), &HighlightParamHandler, key, c.text, c.length, c.view),
                   std::optional<Bool16>(c.result));
         EXPECT_EQ(host.allocator().requests().size(), requests) << "nothing read";
         for (const orvhost::CallRecord& call : host.log().calls()) {

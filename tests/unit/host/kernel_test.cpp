@@ -108,7 +108,7 @@ TEST_F(Kernel, ARaiseReturnsToTheInnermostFrameWithItsCode) {
         Pop::call(k);
     };
     Guarded guarded;
-    EXPECT_TRUE(orvhost::RunGuarded(work, &guarded));
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, &guarded));
     EXPECT_EQ(guarded.caught, 42);
     EXPECT_TRUE(host.kernel().escapedFailures().empty());
 }
@@ -117,7 +117,7 @@ TEST_F(Kernel, TheTopLevelFrameCatchesWhatEscapesAPlugIn) {
     static Table k;
     k = kernel;
     auto work = [](void*) { TableEntry<1, void(ErrorCode)>::call(k, 7); };
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(), work, nullptr));
     EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{7});
     EXPECT_EQ(host.kernel().frameDepth(), 0u);
 }
@@ -127,7 +127,7 @@ TEST_F(Kernel, AFrameLeftPushedIsAViolation) {
     k = kernel;
     static ExceptionFrame leaked;
     auto work = [](void*) { TableEntry<2, void(ExceptionFrame*, RestoreProc)>::call(k, &leaked, &Restore); };
-    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, nullptr));
     ASSERT_EQ(host.violations().lines().size(), 1u);
     EXPECT_EQ(host.kernel().frameDepth(), 0u);
     host.violations().clear();
@@ -142,24 +142,24 @@ TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
         AtomFromString::call(k, "three");
     };
     host.log().raiseAtEntry("KernelAtomFromString", 99, 2);
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(), work, nullptr));
     EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{99});
     EXPECT_FALSE(host.kernel().atomText(3).has_value()) << "the second call did not run, the third not reached";
 
     EXPECT_EQ(host.log().raises(), 1u);
 
     host.log().raiseAtCall(host.log().callCount() + 3, 5);
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(), work, nullptr));
     EXPECT_EQ(host.kernel().escapedFailures().back(), 5);
     EXPECT_EQ(host.log().raises(), 1u) << "counted afresh for the new raise";
 
     // A raise asked for a call that never comes is counted as none.
     host.log().raiseAtCall(host.log().callCount() + 4, 5);
-    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, nullptr));
     host.log().stopRaising();
     EXPECT_EQ(host.log().raises(), 0u);
     host.log().raiseAtEntry("KernelAtomFromString", 7, 4);
-    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, nullptr));
     EXPECT_EQ(host.log().raises(), 0u);
     host.log().stopRaising();
 }

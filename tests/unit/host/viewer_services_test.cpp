@@ -142,7 +142,7 @@ TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce
     struct Context {
         WordFinder finder;
     } context{one};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) { entries::DocModelDestroyWordFinder(static_cast<Context*>(c)->finder); },
         &context));
     EXPECT_EQ(host.violations().lines().size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce
     struct Make {
         Document document;
     } make{document};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) {
             static_cast<void>(entries::DocModelCreateWordFinder(static_cast<Make*>(c)->document, 0,
                                                                 0, 0, 7, 8, 0));
@@ -169,7 +169,7 @@ TEST_F(ViewerServices, AlertsAreRecordedAndAnsweredAsScripted) {
     struct Context {
         std::int32_t answer;
     } context{0};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) {
             static_cast<Context*>(c)->answer =
                 entries::ViewerShowAlert(1, "Stop", "OK", nullptr, nullptr, 4);
@@ -200,7 +200,7 @@ TEST_F(ViewerServices, TheToolbarCountsUpdatesOfItsButtons) {
     struct Context {
         Toolbar toolbar;
     } context{reinterpret_cast<Toolbar>(&context)};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) { entries::ViewerToolbarUpdateButtons(static_cast<Context*>(c)->toolbar); },
         &context));
     EXPECT_EQ(host.toolbar().updates(), 2u);

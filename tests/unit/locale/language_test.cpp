@@ -105,7 +105,7 @@ protected:
         lumiver::gState.languageModule = nullptr;
     }
 
-    std::optional<Bool16> choose() { return orvhost::CallPlugin(&lumiver::LanguageModuleChoose); }
+    std::optional<Bool16> choose() { return orvhost::CallPlugin(host.kernel(), &lumiver::LanguageModuleChoose); }
 
     std::string text(std::uint16_t id, std::uint16_t size = 130) {
         std::vector<char> buffer(size + 1u, '\x7F');

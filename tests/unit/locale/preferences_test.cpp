@@ -21,7 +21,7 @@ class Preferences : public lumiver_test::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
         ASSERT_TRUE(opened.has_value());
         context = *opened;
         ASSERT_NE(context, nullptr);
@@ -289,14 +289,14 @@ TEST_F(CoreTest, PreferenceContextOpenRaisesTwoWithNothingLeftAllocated) {
         host.clearLog();
         host.allocator().failAt(failing);
         const std::size_t escapedBefore = host.kernel().escapedFailures().size();
-        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
         EXPECT_FALSE(opened.has_value());
         ASSERT_EQ(host.kernel().escapedFailures().size(), escapedBefore + 1);
         EXPECT_EQ(host.kernel().escapedFailures().back(), 2);
         EXPECT_EQ(host.allocator().liveBlocks(), 0u);
     }
     host.allocator().stopFailing();
-    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
     ASSERT_TRUE(opened.has_value());
     EXPECT_STREQ((*opened)->section, "OrvaKIV");
     lumiver::PreferenceContextClose(*opened);

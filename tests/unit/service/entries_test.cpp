@@ -111,9 +111,9 @@ TEST_F(Entries, AnUnknownModeIsStoredAsGivenAndShowsNothing) {
     EXPECT_EQ(hit, 0);
     // At the ends only the position decides; the mode's own rules give off.
     host.views().setActive(view);
-    EXPECT_EQ(orvhost::CallPlugin(&NextButtonEnabled, static_cast<void*>(nullptr)), kFalse);
+    EXPECT_EQ(orvhost::CallPlugin(host.kernel(), &NextButtonEnabled, static_cast<void*>(nullptr)), kFalse);
     kiv::HighlightsStep(t, view, StepFirst);
-    EXPECT_EQ(orvhost::CallPlugin(&PrevButtonEnabled, static_cast<void*>(nullptr)), kFalse);
+    EXPECT_EQ(orvhost::CallPlugin(host.kernel(), &PrevButtonEnabled, static_cast<void*>(nullptr)), kFalse);
     EXPECT_TRUE(host.kernel().escapedFailures().empty());
 }
 

@@ -100,7 +100,7 @@ TEST_F(ServiceTable, AfterTheViewerDestroysItEveryRequestGetsNull) {
     EXPECT_EQ(host.log().callsTo("UtilityNewTable").size(), 1u) << "never built again";
 
     // A second destroy finds nothing of ours to destroy.
-    orvhost::CallPluginVoid(&TableDestroy, gState.serviceServer, table,
+    orvhost::CallPluginVoid(host.kernel(), &TableDestroy, gState.serviceServer, table,
                             static_cast<void*>(nullptr));
     EXPECT_EQ(host.log().callsTo("UtilityDestroyTable").size(), 1u);
 }

@@ -19,7 +19,7 @@ protected:
     std::optional<Bool16> runSetUp() {
         SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(),
                            host.registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
-        return orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+        return orvhost::CallPlugin(host.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     }
     std::vector<std::uint32_t> requestedVersions(const std::string& name) const {
         std::vector<std::uint32_t> out;
@@ -50,7 +50,7 @@ TEST_F(Binding, KeepsTheVersionEachTableReports) {
 Bool16 ORVANNE_CALL BindTo(orvhost::Host* host) {
     SetupRecord record{kHandshakeVersion, host->kernel().newExtensionId(), host->registry().builtinTable("Kernel", kHandshakeVersion),
                        nullptr};
-    return orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record).value_or(0);
+    return orvhost::CallPlugin(host->kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record).value_or(0);
 }
 
 Atom ORVANNE_CALL StateAtom() { return lumiver::AtomOnce(&lumiver::gState.stateAtom, lumiver::kStateAtomName); }
@@ -63,7 +63,7 @@ TEST(BindingAgain, AtomsKeptFromAnEarlierViewerAreAskedAgain) {
     {
         orvhost::Host one;
         ASSERT_EQ(BindTo(&one), 1);
-        first = orvhost::CallPlugin(&StateAtom).value_or(0);
+        first = orvhost::CallPlugin(one.kernel(), &StateAtom).value_or(0);
         EXPECT_EQ(first, one.kernel().atom(lumiver::kStateAtomName));
     }
     orvhost::Host two;
@@ -71,8 +71,8 @@ TEST(BindingAgain, AtomsKeptFromAnEarlierViewerAreAskedAgain) {
     ASSERT_NE(two.kernel().atom(lumiver::kStateAtomName), first) << "the second viewer must number it otherwise";
     ASSERT_EQ(BindTo(&two), 1);
     two.clearLog();
-    EXPECT_EQ(orvhost::CallPlugin(&StateAtom).value_or(0), two.kernel().atom(lumiver::kStateAtomName));
-    EXPECT_EQ(orvhost::CallPlugin(&StateAtom).value_or(0), two.kernel().atom(lumiver::kStateAtomName));
+    EXPECT_EQ(orvhost::CallPlugin(two.kernel(), &StateAtom).value_or(0), two.kernel().atom(lumiver::kStateAtomName));
+    EXPECT_EQ(orvhost::CallPlugin(two.kernel(), &StateAtom).value_or(0), two.kernel().atom(lumiver::kStateAtomName));
     EXPECT_EQ(two.log().callsTo("KernelAtomFromString").size(), 1u) << "asked once, then kept";
     lumiver::ResetPluginState();
 }

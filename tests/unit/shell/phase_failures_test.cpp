@@ -46,10 +46,10 @@ Outcome RunPhases(const Injection& injection) {
     if (injection.kind == Injection::kRaiseAtCall)
         host.log().raiseAtCall(callsBefore + injection.n, kInjected);
 
-    out.exported = orvhost::CallPlugin(&ExportPhase);
+    out.exported = orvhost::CallPlugin(host.kernel(), &ExportPhase);
     if (out.exported == kTrue) {
         out.initRan = true;
-        out.initialized = orvhost::CallPlugin(&InitPhase);
+        out.initialized = orvhost::CallPlugin(host.kernel(), &InitPhase);
     }
     out.calls = host.log().callCount() - callsBefore;
     for (const orvhost::CallRecord& call : host.log().calls()) {
@@ -61,7 +61,7 @@ Outcome RunPhases(const Injection& injection) {
     host.log().stopRaising();
     host.allocator().stopFailing();
 
-    out.unloaded = orvhost::CallPlugin(&UnloadPhase);
+    out.unloaded = orvhost::CallPlugin(host.kernel(), &UnloadPhase);
     EXPECT_EQ(host.allocator().liveBlocks(), 0u) << "blocks left allocated; raised in " << out.raisedIn;
     EXPECT_EQ(host.kernel().frameDepth(), 0u) << "frames left pushed";
     EXPECT_TRUE(host.violations().lines().empty()) << host.violations().lines()[0];

@@ -33,9 +33,9 @@ protected:
         PreparePhaseViewer(host);
     }
 
-    std::optional<Bool16> Export() { return orvhost::CallPlugin(&ExportPhase); }
-    std::optional<Bool16> Init() { return orvhost::CallPlugin(&InitPhase); }
-    std::optional<Bool16> Unload() { return orvhost::CallPlugin(&UnloadPhase); }
+    std::optional<Bool16> Export() { return orvhost::CallPlugin(host.kernel(), &ExportPhase); }
+    std::optional<Bool16> Init() { return orvhost::CallPlugin(host.kernel(), &InitPhase); }
+    std::optional<Bool16> Unload() { return orvhost::CallPlugin(host.kernel(), &UnloadPhase); }
 
     // The calls to `entry` from the log, their arguments only.
     std::vector<std::string> ArgumentsTo(const std::string& entry) const {
@@ -136,7 +136,7 @@ TEST_F(Phases, ADocumentOpenedWithEitherKeyReachesTheReader) {
         ASSERT_NE(state, nullptr) << "the file's hits are set on the view";
         EXPECT_EQ(HighlightListGetTotalHits(state->hitList), 2u);
         // A view closing: the viewer's event 8 takes the highlighting off.
-        orvhost::CallPluginVoid(&DocViewEventHook, opened.view, static_cast<void*>(nullptr));
+        orvhost::CallPluginVoid(host.kernel(), &DocViewEventHook, opened.view, static_cast<void*>(nullptr));
         EXPECT_EQ(HighlightStateLookup(opened.view), nullptr);
     }
     EXPECT_EQ(Unload(), kTrue);
