@@ -50,4 +50,17 @@ TEST(CurrentHost, TheHostMadeFirstReceivesTheDebuggerTextAgainOnceTheOtherHasGon
     EXPECT_EQ(first.debuggerOutput(), std::vector<std::string>{"to the first\n"});
 }
 
+// A module acts on the parts of the Host that opened it, whichever Host is
+// current when it runs: its set-up record carries that Host's Kernel table.
+TEST(CurrentHost, AModuleIsSetUpWithTheTablesOfTheHostThatOpenedIt) {
+    orvhost::Host first;
+    orvhost::PluginModule* module = first.openModule(lumiver_test::ModulePath());
+    ASSERT_NE(module, nullptr) << first.loadError();
+    orvhost::Host second;
+    const orvanne::SetupRecord record = module->setupRecord();
+    EXPECT_EQ(record.extensionId, module->extension());
+    EXPECT_EQ(record.kernelTable, first.registry().builtinTable("Kernel", orvanne::kHandshakeVersion));
+    EXPECT_NE(record.kernelTable, second.registry().builtinTable("Kernel", orvanne::kHandshakeVersion));
+}
+
 }  // namespace
