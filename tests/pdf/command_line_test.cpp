@@ -81,7 +81,16 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
          "lumiver-view: open: --dpi many: not a number \\(lumiver-view open --help\\)"},
         {{"open", "paper.pdf", "hits.xml", "--png"}, 2,
          "lumiver-view: open: --png: a value is missing \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--timeout", "1.5"}, 2,
+         "lumiver-view: open: --timeout 1.5: not a whole number \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--timeout", "-1"}, 2,
+         "lumiver-view: open: --timeout -1: not between 1 and 3600 seconds \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--press", "next", "--press", "up"}, 2,
+         "lumiver-view: open: --press up: not one of prev, next \\(lumiver-view open --help\\)"},
         {{"open", "paper.pdf", "missing.xml"}, 2, "lumiver-view: missing.xml: no such file"},
+        {{"open", "paper.pdf", "sub"}, 2, "lumiver-view: sub: a folder, not a highlight file"},
+        // A device is read once at most: refused, as a module or a PDF file is.
+        {{"open", "paper.pdf", "/dev/null"}, 2, "lumiver-view: /dev/null: not a regular file, not a highlight file"},
         {{"open", "paper.pdf", "hits.xml", "--png", "notes.txt"}, 2,
          "lumiver-view: notes.txt: not a folder, so no pictures can be written into it"},
         {{"open", "paper.pdf", "hits.xml", "--module", "missing.so"}, 2, "lumiver-view: missing.so: no such file"},
@@ -166,6 +175,27 @@ TEST(CommandLine, RelativePathsAreTheUsersAndDashDashTakesAPhraseBeginningWithDa
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_TRUE(std::filesystem::exists(folder + "/pictures/start-page-0.png"));
     EXPECT_NE(opened.out.find("picture: pictures/start-page-0.png"), std::string::npos) << opened.out;
+}
+
+// With --png and --html together, each picture is drawn once and written
+// into both folders under the same name.
+TEST(CommandLine, PngAndHtmlTogetherGetTheSamePictures) {
+    const std::string folder = UserFolder();
+    const pdf_test::Run run = RunViewIn(folder, {"open", "paper.pdf", "hits.xml", "--press", "next", "--png", "pictures",
+                                                 "--html", "report", "--dpi", "20", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << run.out;
+    const std::vector<std::string> names = {"start-page-0.png", "1-next-page-1.png"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string png = pdf_test::ReadFile(folder + "/pictures/" + name);
+        EXPECT_FALSE(png.empty());
+        EXPECT_EQ(pdf_test::ReadFile(folder + "/report/" + name), png);
+    }
+    EXPECT_EQ(report["pictures"], json::array({"pictures/" + names[0], "pictures/" + names[1]})) << run.out;
+    const std::string html = pdf_test::ReadFile(folder + "/report/report.html");
+    for (const std::string& name : names) EXPECT_NE(html.find("src=\"" + name + "\""), std::string::npos) << name;
 }
 
 TEST(CommandLine, AnOversizedPictureIsRefusedAndNothingIsWritten) {

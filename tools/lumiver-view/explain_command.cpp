@@ -16,6 +16,7 @@
 #include "explanation.h"
 #include "host/pdf/pdf_document.h"
 #include "traced_reading.h"
+#include "verbs.h"
 #include "viewer_session.h"
 
 namespace lumiver_view {
@@ -83,7 +84,7 @@ int Explain(const ExplainOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> traced = orvhost::PdfDocument::Open(options.document, &error);
     if (!traced) {
-        ReportBadInput(options.document + ": " + error);
+        ReportMessage(options.document + ": " + error);
         return kExitBadInput;
     }
     std::unique_ptr<orvhost::PdfDocument> shown = orvhost::PdfDocument::Open(options.document, &error);
@@ -98,7 +99,7 @@ int Explain(const ExplainOptions& options) {
 
     std::optional<TracedReading> reading = ReadTraced(std::move(traced), options.key, *text, options.module, yes, &error);
     if (!reading) {
-        ReportBadInput(error);
+        ReportMessage(error);
         return kExitFault;
     }
     const Explanation explanation = Explain(*text, reading->notes, reading->pages);
@@ -107,7 +108,7 @@ int Explain(const ExplainOptions& options) {
     // reading added, and it shows them when the reading did.
     ViewerSession session;
     if (!session.load(options.module, &error)) {
-        ReportBadInput(error);
+        ReportMessage(error);
         return session.loaded() ? kExitFault : kExitBadInput;
     }
     OpenReport report;
@@ -135,5 +136,21 @@ int Explain(const ExplainOptions& options) {
     }
     return options.strict && explanation.faultFound() ? kExitFault : kExitDone;
 }
+
+namespace {
+ExplainOptions gOptions;
+}  // namespace
+
+void DeclareExplain(CLI::App& command) {
+    gOptions.module = LUMIVER_BUILT_MODULE;
+    AddOpenParameterOptions(command, gOptions);
+    command.add_flag("--json", gOptions.json, "print the explanation as one JSON object");
+    command.add_flag(
+        "--strict", gOptions.strict,
+        "exit with status 1 when any tag is not a hit as written, a setting fell back, or "
+        "nothing was shown");
+}
+
+int RunExplain() { return FinishStandardOutput(Explain(gOptions)); }
 
 }  // namespace lumiver_view

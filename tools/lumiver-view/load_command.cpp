@@ -1,0 +1,322 @@
+// lumiver-view load [--verbose] [--timeout SECONDS] MODULE: loads the module
+// as the viewer does, runs its phases, opens a document with a highlight
+// file, unloads it, and prints what it did at each step. The report is made
+// in a child of this program (started with the same arguments) with a time
+// limit: a child that crashed, ended before its report or ran out of time
+// has its report as far as it got, then "load ended: crashed (signal 11) in
+// the initialization phase", and status 1.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "child_process.h"
+#include "host/host.h"
+#include "host/loader/load_sequence.h"
+#include "host/model/documents.h"
+#include "host/model/events.h"
+#include "host/model/open_params.h"
+#include "host/model/toolbar.h"
+#include "host/model/views.h"
+#include "host/open_document.h"
+#include "module_file.h"
+#include "src/resources/lumiver_resources.h"  // the plug-in's button names
+#include "told_load.h"
+#include "verbs.h"
+
+namespace lumiver_view {
+namespace {
+
+using namespace orvanne;
+
+const char* Answer(const std::optional<Bool16>& result) {
+    if (!result) return "failure escaped";
+    return *result != 0 ? "1" : "0";
+}
+
+// What plug-ins have registered with the viewer at one moment.
+struct Registered {
+    std::vector<orvhost::NotificationRecord> notifications;
+    std::vector<orvhost::PageViewProcRecord> pageViewProcs;
+    std::map<Atom, orvhost::OpenParamRegistration> openParams;
+    std::vector<std::string> servers;
+    std::vector<std::string> toolbar;
+    std::size_t blocks;
+    std::size_t bytes;
+};
+
+Registered Snapshot(orvhost::Host& host) {
+    return {host.events().notifications(),
+            host.events().pageViewProcs(),
+            host.openParams().registrations(),
+            host.registry().serverNames(),
+            host.toolbar().names(),
+            host.liveBlocks(),
+            host.liveBytes()};
+}
+
+struct {
+    std::string module;
+    bool verbose = false;
+    unsigned timeout = kCheckTimeoutSeconds;
+} gOptions;
+
+// Addresses change from run to run; the report shows them only when asked.
+bool gVerbose = false;
+
+// The address followed by `then`, or nothing unless the report is verbose.
+std::string Address(const void* address, const char* then) {
+    if (!gVerbose) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", address);
+    return text + std::string(then);
+}
+
+std::string Wrapping(orvhost::Host& host, HostCallback proc) {
+    std::optional<ExtensionId> wrapper = host.wrapperOf(reinterpret_cast<ProcAddress>(proc));
+    const std::string address = Address(reinterpret_cast<const void*>(proc), ", ");
+    if (!wrapper) return address + "not wrapped";
+    return address + "wrapped for extension " + std::to_string(*wrapper);
+}
+
+// The toolbar buttons that are new in `after`, each with its neighbours.
+void PrintNewButtons(const Registered& before, const Registered& after) {
+    for (std::size_t i = 0; i < after.toolbar.size(); ++i) {
+        const std::string& name = after.toolbar[i];
+        if (std::find(before.toolbar.begin(), before.toolbar.end(), name) != before.toolbar.end())
+            continue;
+        std::printf("  toolbar button \"%s\", after \"%s\", before \"%s\"\n", name.c_str(),
+                    i > 0 ? after.toolbar[i - 1].c_str() : "(start)",
+                    i + 1 < after.toolbar.size() ? after.toolbar[i + 1].c_str() : "(end)");
+    }
+}
+
+void PrintRegistered(orvhost::Host& host, const Registered& before, const Registered& after) {
+    for (const std::string& name : after.servers) {
+        if (std::find(before.servers.begin(), before.servers.end(), name) == before.servers.end()) {
+            std::printf("  table server \"%s\"\n", name.c_str());
+        }
+    }
+    for (std::size_t i = before.notifications.size(); i < after.notifications.size(); ++i) {
+        const orvhost::NotificationRecord& n = after.notifications[i];
+        std::printf("  event %u: procedure %s\n", n.event, Wrapping(host, n.proc).c_str());
+    }
+    for (std::size_t i = before.pageViewProcs.size(); i < after.pageViewProcs.size(); ++i) {
+        std::printf("  page-view procedure %s\n",
+                    Wrapping(host, after.pageViewProcs[i].proc).c_str());
+    }
+    const OpenParamHandlerRecord* first = nullptr;
+    for (const auto& [key, registration] : after.openParams) {
+        if (before.openParams.count(key) != 0) continue;
+        std::optional<std::string> text = host.atomText(key);
+        std::printf("  open-parameter key \"%s\": ", text ? text->c_str() : "?");
+        if (first != nullptr && registration.record == first) {
+            std::puts("the same handler record");
+        } else {
+            std::printf("handler record %s(size %u), handler %s\n",
+                        Address(registration.record, " ").c_str(), registration.record->size,
+                        Wrapping(host, registration.record->handler).c_str());
+        }
+        if (first == nullptr) first = registration.record;
+    }
+    PrintNewButtons(before, after);
+    std::printf("  blocks allocated: %zu (%zu bytes)\n",
+                after.blocks - std::min(after.blocks, before.blocks),
+                after.bytes - std::min(after.bytes, before.bytes));
+}
+
+void PrintTakenBack(orvhost::Host& host, const Registered& before, const Registered& after) {
+    bool any = false;
+    for (const auto& [key, registration] : before.openParams) {
+        if (after.openParams.count(key) != 0) continue;
+        std::optional<std::string> text = host.atomText(key);
+        std::printf("  open-parameter key \"%s\" unregistered\n", text ? text->c_str() : "?");
+        any = true;
+    }
+    for (const std::string& name : before.toolbar) {
+        if (std::find(after.toolbar.begin(), after.toolbar.end(), name) == after.toolbar.end()) {
+            std::printf("  toolbar button \"%s\" taken off\n", name.c_str());
+            any = true;
+        }
+    }
+    if (before.blocks > after.blocks) {
+        std::printf("  blocks freed: %zu (%zu bytes)\n", before.blocks - after.blocks,
+                    before.bytes - after.bytes);
+        any = true;
+    }
+    if (!any) std::puts("  nothing");
+    std::printf(
+        "left in place: event procedures %zu, page-view procedures %zu, table servers %zu, "
+        "toolbar buttons %zu\n",
+        after.notifications.size(), after.pageViewProcs.size(), after.servers.size(),
+        after.toolbar.size());
+}
+
+// A document of six pages opened with a highlight file as the "xml" open
+// parameter, between initialization and unload, so that the report shows the
+// handler reached and what a document's highlighting keeps.
+constexpr char kSampleFile[] =
+    "<XML>\n<Body>\n<highlights>\n<loc pg=1 pos=0 len=2>\n<loc pg=3 pos=4 "
+    "len=1>\n</highlights>\n</Body>\n";
+
+std::size_t OpenSampleDocument(orvhost::Host& host) {
+    orvhost::SyntheticDocument pages;
+    for (int page = 0; page < 6; ++page) pages.pages.push_back(orvhost::NumberedWords(40));
+    Document document = host.documents().open(pages);
+    const std::size_t blocks = host.liveBlocks();
+    orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host, document, "xml", kSampleFile);
+    host.views().setActive(opened.view);
+    host.handleEvents();
+    host.toolbar().refresh();
+    if (!opened.handlerCalled) {
+        std::puts("document opened with \"xml\": no handler registered");
+        return 0;
+    }
+    const std::size_t held = host.liveBlocks() - std::min(host.liveBlocks(), blocks);
+    std::printf(
+        "document opened with \"xml\": handler result %s, page %d shown, blocks held for its "
+        "highlighting: %zu\n",
+        Answer(opened.result), host.views().pageView(opened.view).page(), held);
+    for (const char* name : {LUMIVER_BUTTON_PREV_NAME, LUMIVER_BUTTON_NEXT_NAME}) {
+        if (const orvhost::ToolButtonRecord* button = host.toolbar().onToolbar(name)) {
+            std::printf("  button \"%s\": %s\n", name, button->isEnabled ? "enabled" : "disabled");
+        }
+    }
+    return held;
+}
+
+void PrintTableRequests(orvhost::Host& host) {
+    std::puts("tables asked for, in order:");
+    for (const orvhost::TableRequest& r : host.tableRequests()) {
+        if (r.granted) {
+            std::printf("  %-15s 0x%08x  bound, table of version 0x%08x\n", r.name.c_str(),
+                        r.version, r.servedAt);
+        } else {
+            std::printf("  %-15s 0x%08x  refused\n", r.name.c_str(), r.version);
+        }
+    }
+    for (const std::string& line : host.debuggerOutput()) std::printf("debugger: %s", line.c_str());
+}
+
+void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module,
+                    const std::optional<Bool16>& shook, const HandshakeRecord& handshake) {
+    std::optional<std::string> name = host.atomText(handshake.pluginName);
+    std::printf("handshake: result %s, name \"%s\"\n", Answer(shook), name ? name->c_str() : "");
+    const struct {
+        const char* label;
+        HostCallback proc;
+    } phases[] = {{"export", handshake.exportPhase},
+                  {"initialization", handshake.initPhase},
+                  {"unload", handshake.unloadPhase}};
+    for (const auto& phase : phases) {
+        std::optional<ExtensionId> wrapper = host.wrapperOf(phase.proc);
+        std::printf("phase registered: %-14s %s\n", phase.label,
+                    phase.proc == nullptr           ? "no"
+                    : wrapper == module.extension() ? "yes, wrapped for its extension"
+                                                    : "yes, but not wrapped");
+    }
+}
+
+// lumiver-view load MODULE: the load-time report; addresses only when
+// `verbose`, so that two runs print the same. Each step is told to the
+// parent before it runs (TellStep), when there is one.
+int LoadReport(const std::string& path, bool verbose) {
+    gVerbose = verbose;
+    if (const std::optional<std::string> why = WhyNotAModule(path)) {
+        Complain(path, *why);
+        return kExitBadInput;
+    }
+    TellStep("while the viewer loaded the module");
+    orvhost::Host host;
+    orvhost::PluginModule* module = host.openModule(path);
+    if (module == nullptr) {
+        Complain(path, "cannot be loaded: " + LoaderReason(path, host.loadError()));
+        return kExitBadInput;
+    }
+    std::printf("module: %s\n", path.c_str());
+
+    // Each step of the load as the viewer runs it, with what it did; what the
+    // phases registered is told by what the viewer holds before and after.
+    orvhost::LoadSequence load(module);
+    ToldLoad told(load);
+    Registered before{};
+    bool phasesReached = false;
+    while (std::optional<orvhost::LoadStepReport> step = told.next()) {
+        switch (step->step) {
+            case orvhost::LoadStep::kMain:
+                std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %s\n",
+                            kHandshakeVersion, load.main().agreed, Answer(step->result));
+                break;
+            case orvhost::LoadStep::kSetup:
+                std::printf("set-up: result %s\n", Answer(step->result));
+                PrintTableRequests(host);
+                break;
+            case orvhost::LoadStep::kHandshake:
+                PrintHandshake(host, *module, step->result, load.handshakeRecord());
+                phasesReached = step->stop.empty();
+                before = Snapshot(host);
+                break;
+            case orvhost::LoadStep::kExport:
+            case orvhost::LoadStep::kInitialization: {
+                std::printf("%s phase: result %s\n", orvhost::LoadStepName(step->step),
+                            Answer(step->result));
+                const Registered after = Snapshot(host);
+                PrintRegistered(host, before, after);
+                before = after;
+                break;
+            }
+        }
+        if (!step->stop.empty()) std::printf("load ended: %s\n", step->stop.c_str());
+    }
+    if (!phasesReached) return kExitFault;
+    TellStep("while a document was opened with a highlight file");
+    const std::size_t kept = load.startedUp() ? OpenSampleDocument(host) : 0;
+
+    const Registered beforeUnload = Snapshot(host);
+    TellStep("in the unload phase");
+    std::printf("unload phase: result %s\n", Answer(module->unloadPhase()));
+    std::puts("unload took back:");
+    PrintTakenBack(host, beforeUnload, Snapshot(host));
+    TellStep("while the viewer let the module go");
+    host.closeModule(module);
+    const std::size_t leaked = host.liveBlocks() - std::min(host.liveBlocks(), kept);
+    std::printf(
+        "after unload: blocks still allocated %zu (kept by design with highlighting still "
+        "registered %zu, leaked %zu), failures escaped %zu, boundary violations %zu\n",
+        host.liveBlocks(), host.liveBlocks() - leaked, leaked, host.escapedFailures().size(),
+        host.violations().size());
+    for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
+    // A module that did not start up is at fault, however far it got.
+    return load.startedUp() ? kExitDone : kExitFault;
+}
+
+}  // namespace
+
+void DeclareLoad(CLI::App& command) {
+    command.add_flag("--verbose", gOptions.verbose,
+                     "show the addresses of procedures and records too");
+    command.add_option("--timeout", gOptions.timeout, "seconds the load may take")
+        ->check(Seconds())
+        ->capture_default_str();
+    command.add_option("module", gOptions.module, "the plug-in module")->required();
+}
+
+int RunLoad() {
+    if (StartedToTell()) {
+        EndOnCrash();
+        return EndTelling(LoadReport(gOptions.module, gOptions.verbose));
+    }
+    // Said in one line without a child.
+    if (const std::optional<std::string> why = WhyNotAModule(gOptions.module)) {
+        Complain(gOptions.module, *why);
+        return kExitBadInput;
+    }
+    const ToldEnd end = RunSelfTelling(CommandLine(), gOptions.timeout);
+    if (end.asTold) return end.status;
+    WriteStandardOutput("load ended: " + end.what + "\n");
+    return FinishStandardOutput(kExitFault);
+}
+
+}  // namespace lumiver_view
