@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "host/model/toolbar.h"
 #include "host/model/views.h"
 #include "host/open_document.h"
+#include "module_activity.h"
 #include "module_file.h"
 #include "src/resources/lumiver_resources.h"  // the plug-in's button names
 #include "told_load.h"
@@ -30,45 +32,25 @@ namespace lumiver_view {
 namespace {
 
 using namespace orvanne;
+using orvhost::LoadStep;
 
 const char* Answer(const std::optional<Bool16>& result) {
     if (!result) return "failure escaped";
     return *result != 0 ? "1" : "0";
 }
 
-// What plug-ins have registered with the viewer at one moment.
-struct Registered {
-    std::vector<orvhost::NotificationRecord> notifications;
-    std::vector<orvhost::PageViewProcRecord> pageViewProcs;
-    std::map<Atom, orvhost::OpenParamRegistration> openParams;
-    std::vector<std::string> servers;
-    std::vector<std::string> toolbar;
-    std::size_t blocks;
-    std::size_t bytes;
-};
-
-Registered Snapshot(orvhost::Host& host) {
-    return {host.events().notifications(),
-            host.events().pageViewProcs(),
-            host.openParams().registrations(),
-            host.registry().serverNames(),
-            host.toolbar().names(),
-            host.liveBlocks(),
-            host.liveBytes()};
-}
-
 struct {
     std::string module;
+    std::vector<std::string> with;    // loaded beside it, in this order
+    std::vector<std::string> params;  // KEY=FILE, passed in this order
     bool verbose = false;
     unsigned timeout = kCheckTimeoutSeconds;
 } gOptions;
 
-// Addresses change from run to run; the report shows them only when asked.
-bool gVerbose = false;
-
-// The address followed by `then`, or nothing unless the report is verbose.
+// The address followed by `then`, or nothing unless the report is verbose:
+// addresses change from run to run.
 std::string Address(const void* address, const char* then) {
-    if (!gVerbose) return "";
+    if (!gOptions.verbose) return "";
     char text[32];
     std::snprintf(text, sizeof text, "%p", address);
     return text + std::string(then);
@@ -161,7 +143,12 @@ constexpr char kSampleFile[] =
     "<XML>\n<Body>\n<highlights>\n<loc pg=1 pos=0 len=2>\n<loc pg=3 pos=4 "
     "len=1>\n</highlights>\n</Body>\n";
 
-std::size_t OpenSampleDocument(orvhost::Host& host) {
+struct SampleOpen {
+    DocView view = nullptr;
+    std::size_t held = 0;  // blocks held for its highlighting
+};
+
+SampleOpen OpenSampleDocument(orvhost::Host& host) {
     orvhost::SyntheticDocument pages;
     for (int page = 0; page < 6; ++page) pages.pages.push_back(orvhost::NumberedWords(40));
     Document document = host.documents().open(pages);
@@ -172,7 +159,7 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
     host.toolbar().refresh();
     if (!opened.handlerCalled) {
         std::puts("document opened with \"xml\": no handler registered");
-        return 0;
+        return {opened.view, 0};
     }
     const std::size_t held = host.liveBlocks() - std::min(host.liveBlocks(), blocks);
     std::printf(
@@ -184,12 +171,14 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
             std::printf("  button \"%s\": %s\n", name, button->isEnabled ? "enabled" : "disabled");
         }
     }
-    return held;
+    return {opened.view, held};
 }
 
-void PrintTableRequests(orvhost::Host& host) {
+// The tables asked for and the debugger's text since the counts given.
+void PrintTableRequests(orvhost::Host& host, std::size_t requests, std::size_t debugger) {
     std::puts("tables asked for, in order:");
-    for (const orvhost::TableRequest& r : host.tableRequests()) {
+    for (std::size_t i = requests; i < host.tableRequests().size(); ++i) {
+        const orvhost::TableRequest& r = host.tableRequests()[i];
         if (r.granted) {
             std::printf("  %-15s 0x%08x  bound, table of version 0x%08x\n", r.name.c_str(),
                         r.version, r.servedAt);
@@ -197,7 +186,9 @@ void PrintTableRequests(orvhost::Host& host) {
             std::printf("  %-15s 0x%08x  refused\n", r.name.c_str(), r.version);
         }
     }
-    for (const std::string& line : host.debuggerOutput()) std::printf("debugger: %s", line.c_str());
+    for (std::size_t i = debugger; i < host.debuggerOutput().size(); ++i) {
+        std::printf("debugger: %s", host.debuggerOutput()[i].c_str());
+    }
 }
 
 void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module,
@@ -219,68 +210,130 @@ void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module,
     }
 }
 
-// lumiver-view load MODULE: the load-time report; addresses only when
-// `verbose`, so that two runs print the same. Each step is told to the
-// parent before it runs (TellStep), when there is one.
-int LoadReport(const std::string& path, bool verbose) {
-    gVerbose = verbose;
-    if (const std::optional<std::string> why = WhyNotAModule(path)) {
-        Complain(path, *why);
-        return kExitBadInput;
-    }
-    TellStep("while the viewer loaded the module");
-    orvhost::Host host;
-    orvhost::PluginModule* module = host.openModule(path);
-    if (module == nullptr) {
-        Complain(path, "cannot be loaded: " + LoaderReason(path, host.loadError()));
-        return kExitBadInput;
-    }
-    std::printf("module: %s\n", path.c_str());
+// One module of the load, run step by step.
+struct Loading {
+    std::string path;
+    orvhost::PluginModule* module = nullptr;
+    std::unique_ptr<orvhost::LoadSequence> load;
+    std::unique_ptr<ToldLoad> told;
+    bool phasesReached = false;  // the handshake registered its phases
+};
 
-    // Each step of the load as the viewer runs it, with what it did; what the
-    // phases registered is told by what the viewer holds before and after.
-    orvhost::LoadSequence load(module);
-    ToldLoad told(load);
-    Registered before{};
-    bool phasesReached = false;
-    while (std::optional<orvhost::LoadStepReport> step = told.next()) {
-        switch (step->step) {
-            case orvhost::LoadStep::kMain:
-                std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %s\n",
-                            kHandshakeVersion, load.main().agreed, Answer(step->result));
-                break;
-            case orvhost::LoadStep::kSetup:
-                std::printf("set-up: result %s\n", Answer(step->result));
-                PrintTableRequests(host);
-                break;
-            case orvhost::LoadStep::kHandshake:
-                PrintHandshake(host, *module, step->result, load.handshakeRecord());
-                phasesReached = step->stop.empty();
-                before = Snapshot(host);
-                break;
-            case orvhost::LoadStep::kExport:
-            case orvhost::LoadStep::kInitialization: {
-                std::printf("%s phase: result %s\n", orvhost::LoadStepName(step->step),
-                            Answer(step->result));
-                const Registered after = Snapshot(host);
-                PrintRegistered(host, before, after);
-                before = after;
-                break;
+// Prints one step of a module's load with what it did; what a phase
+// registered is told by what the viewer holds before and after.
+void PrintStep(orvhost::Host& host, Loading& loading, const orvhost::LoadStepReport& step,
+               const Registered& before) {
+    switch (step.step) {
+        case LoadStep::kMain:
+            std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %s\n",
+                        kHandshakeVersion, loading.load->main().agreed, Answer(step.result));
+            break;
+        case LoadStep::kSetup:
+            std::printf("set-up: result %s\n", Answer(step.result));
+            break;
+        case LoadStep::kHandshake:
+            PrintHandshake(host, *loading.module, step.result, loading.load->handshakeRecord());
+            loading.phasesReached = step.stop.empty();
+            break;
+        case LoadStep::kExport:
+        case LoadStep::kInitialization:
+            std::printf("%s phase: result %s\n", orvhost::LoadStepName(step.step),
+                        Answer(step.result));
+            PrintRegistered(host, before, Snapshot(host));
+            break;
+    }
+    if (!step.stop.empty()) std::printf("load ended: %s\n", step.stop.c_str());
+}
+
+// lumiver-view load MODULE [--with MODULE]... [--param KEY=FILE]...: the
+// load-time report. The modules are loaded as the viewer loads several, in
+// the order given: each through its handshake in turn, then every export
+// phase, then every initialization phase; the sample document is opened
+// with "xml" and then each open parameter given; every unload phase runs in
+// the same order. Each step is told to the parent before it runs
+// (TellStep), when there is one.
+int LoadReport(const std::vector<std::string>& paths,
+               const std::vector<std::pair<std::string, std::string>>& params,
+               const std::vector<std::string>& values) {
+    const bool several = paths.size() > 1;
+    // "in the export phase of ./client.so" when there are several.
+    const auto of = [&](const Loading& loading) { return several ? " of " + loading.path : ""; };
+    orvhost::Host host;
+    std::vector<Loading> loads;
+    for (const std::string& path : paths) {
+        TellStep("while the viewer loaded " + (several ? path : std::string("the module")));
+        Loading loading;
+        loading.path = path;
+        loading.module = host.openModule(path);
+        if (loading.module == nullptr) {
+            Complain(path, "cannot be loaded: " + LoaderReason(path, host.loadError()));
+            return kExitBadInput;
+        }
+        loads.push_back(std::move(loading));
+    }
+    // Each module through its handshake, one after the other.
+    for (Loading& loading : loads) {
+        std::printf("module: %s\n", loading.path.c_str());
+        loading.load = std::make_unique<orvhost::LoadSequence>(loading.module);
+        loading.told = std::make_unique<ToldLoad>(*loading.load, of(loading));
+        const std::size_t requests = host.tableRequests().size();
+        const std::size_t debugger = host.debuggerOutput().size();
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<orvhost::LoadStepReport> step = loading.told->next();
+            if (!step) break;
+            PrintStep(host, loading, *step, Registered{});
+            if (step->step == LoadStep::kSetup) PrintTableRequests(host, requests, debugger);
+        }
+    }
+    bool anyReached = false;
+    for (const Loading& loading : loads) anyReached |= loading.phasesReached;
+    if (!anyReached) return kExitFault;
+    // Every export phase, then every initialization phase, in load order.
+    for (int phase = 0; phase < 2; ++phase) {
+        for (Loading& loading : loads) {
+            if (!loading.phasesReached || loading.load->ended()) continue;
+            if (several) std::printf("module: %s\n", loading.path.c_str());
+            const Registered before = Snapshot(host);
+            if (const std::optional<orvhost::LoadStepReport> step = loading.told->next()) {
+                PrintStep(host, loading, *step, before);
             }
         }
-        if (!step->stop.empty()) std::printf("load ended: %s\n", step->stop.c_str());
     }
-    if (!phasesReached) return kExitFault;
-    TellStep("while a document was opened with a highlight file");
-    const std::size_t kept = load.startedUp() ? OpenSampleDocument(host) : 0;
+    bool allStarted = true;
+    bool anyStarted = false;
+    std::vector<ReportModule> modules;
+    for (const Loading& loading : loads) {
+        allStarted &= loading.load->startedUp();
+        anyStarted |= loading.load->startedUp();
+        modules.push_back({loading.path, loading.module->extension(), "", "", {}});
+    }
+    SampleOpen sample;
+    if (anyStarted) {
+        TellStep("while a document was opened with a highlight file");
+        sample = OpenSampleDocument(host);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            TellStep("while the open parameter \"" + params[i].first + "\" was passed");
+            const ReportParameter passed = PassObserved(host, sample.view, params[i].first,
+                                                        params[i].second, values[i], modules);
+            host.handleEvents();
+            std::fputs(ParameterText(passed).c_str(), stdout);
+        }
+    }
 
-    const Registered beforeUnload = Snapshot(host);
-    TellStep("in the unload phase");
-    std::printf("unload phase: result %s\n", Answer(module->unloadPhase()));
-    std::puts("unload took back:");
-    PrintTakenBack(host, beforeUnload, Snapshot(host));
-    TellStep("while the viewer let the module go");
-    host.closeModule(module);
+    for (Loading& loading : loads) {
+        if (!loading.phasesReached) continue;
+        if (several) std::printf("module: %s\n", loading.path.c_str());
+        const Registered before = Snapshot(host);
+        TellStep("in the unload phase" + of(loading));
+        std::printf("unload phase: result %s\n", Answer(loading.module->unloadPhase()));
+        std::puts("unload took back:");
+        PrintTakenBack(host, before, Snapshot(host));
+    }
+    TellStep(several ? "while the viewer let the modules go"
+                     : "while the viewer let the module go");
+    for (auto loading = loads.rbegin(); loading != loads.rend(); ++loading)
+        host.closeModule(loading->module);
+    const std::size_t kept = sample.held;
     const std::size_t leaked = host.liveBlocks() - std::min(host.liveBlocks(), kept);
     std::printf(
         "after unload: blocks still allocated %zu (kept by design with highlighting still "
@@ -289,7 +342,7 @@ int LoadReport(const std::string& path, bool verbose) {
         host.violations().size());
     for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
     // A module that did not start up is at fault, however far it got.
-    return load.startedUp() ? kExitDone : kExitFault;
+    return allStarted ? kExitDone : kExitFault;
 }
 
 }  // namespace
@@ -301,17 +354,30 @@ void DeclareLoad(CLI::App& command) {
         ->check(Seconds())
         ->capture_default_str();
     command.add_option("module", gOptions.module, "the plug-in module")->required();
+    AddBesideOptions(command, gOptions.with, gOptions.params);
 }
 
 int RunLoad() {
+    std::vector<std::string> paths = {gOptions.module};
+    paths.insert(paths.end(), gOptions.with.begin(), gOptions.with.end());
+    // Said in one line, without a child when there is none yet.
+    for (const std::string& path : paths) {
+        if (const std::optional<std::string> why = WhyNotAModule(path)) {
+            Complain(path, *why);
+            return kExitBadInput;
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> params;
+    std::vector<std::string> values;
+    for (const std::string& given : gOptions.params) {
+        params.push_back(*SplitParameter(given));  // the option's check let only KEY=FILE through
+        std::optional<std::string> value = ReadParameterFile(params.back().second);
+        if (!value) return kExitBadInput;
+        values.push_back(std::move(*value));
+    }
     if (StartedToTell()) {
         EndOnCrash();
-        return EndTelling(LoadReport(gOptions.module, gOptions.verbose));
-    }
-    // Said in one line without a child.
-    if (const std::optional<std::string> why = WhyNotAModule(gOptions.module)) {
-        Complain(gOptions.module, *why);
-        return kExitBadInput;
+        return EndTelling(LoadReport(paths, params, values));
     }
     const ToldEnd end = RunSelfTelling(CommandLine(), gOptions.timeout);
     if (end.asTold) return end.status;

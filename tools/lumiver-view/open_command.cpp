@@ -170,32 +170,8 @@ std::string WhyNothingShown(const OpenReport& report, const std::string& answer,
 
 }  // namespace
 
-// The highlight file's bytes, from a file or, for "-", standard input;
-// nothing, with the reason reported, when they cannot be had.
 std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command) {
-    std::string bytes;
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        if (const std::optional<std::string> why = WhyNotReadable(path, "a highlight file")) {
-            ReportMessage(command + path + ": " + *why);
-            return std::nullopt;
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ReportMessage(command + path + ": cannot be read");
-            return std::nullopt;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
-    }
-    // The viewer hands a parameter's value over with a 32-bit length.
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        ReportMessage(command + path + ": larger than an open parameter can be (4 GiB)");
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadOpenParameter(path, "a highlight file", command);
 }
 
 int Open(const OpenOptions& options) {
@@ -215,16 +191,27 @@ int Open(const OpenOptions& options) {
             return kExitBadInput;
         }
     }
-    if (const std::optional<std::string> why = WhyNotAModule(options.module)) {
-        Complain(options.module, *why);
-        return kExitBadInput;
+    std::vector<std::string> modules = {options.module};
+    modules.insert(modules.end(), options.with.begin(), options.with.end());
+    for (const std::string& module : modules) {
+        if (const std::optional<std::string> why = WhyNotAModule(module)) {
+            Complain(module, *why);
+            return kExitBadInput;
+        }
+    }
+    std::vector<ViewerSession::Parameter> more;
+    for (const std::string& given : options.params) {
+        const std::pair<std::string, std::string> parameter = *SplitParameter(given);  // checked as KEY=FILE
+        std::optional<std::string> value = ReadParameterFile(parameter.second);
+        if (!value) return kExitBadInput;
+        more.push_back({parameter.first, parameter.second, std::move(*value)});
     }
 
     // Taken off the terminal before the report is printed.
     std::optional<Progress> progress;
     progress.emplace("open: loading the plug-in");
     ViewerSession session;
-    if (!session.load(options.module, &error)) {
+    if (!session.load(modules, &error)) {
         ReportMessage(error);
         return session.loaded() ? kExitFault : kExitBadInput;
     }
@@ -252,7 +239,7 @@ int Open(const OpenOptions& options) {
                        : options.html.empty() ? static_cast<ReportHits&>(json)
                                               : static_cast<ReportHits&>(both);
     TellStep("while the document was opened with the highlight file");
-    session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits);
+    session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits, more);
     for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
     if (!options.stepMode.empty()) {
         TellStep("while the step mode was set");
@@ -382,6 +369,7 @@ OpenOptions gOptions;
 void DeclareOpen(CLI::App& command) {
     gOptions.module = LUMIVER_BUILT_MODULE;
     AddOpenParameterOptions(command, gOptions);
+    AddBesideOptions(command, gOptions.with, gOptions.params);
     command
         .add_option(
             "--step-mode", gOptions.stepMode,

@@ -4,7 +4,11 @@
 // unusable input or usage).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "common/verb_table.h"
+#include "module_activity.h"
 #include "tool_common.h"
 
 namespace lumiver_view {
@@ -47,6 +51,26 @@ void AddOpenParameterOptions(CLI::App& command, Options& options) {
                     "the user's answer when the viewer asks whether to show the highlights anyway")
         ->check(OneOf({"yes", "no"}))
         ->capture_default_str();
+}
+
+// The modules loaded beside the plug-in and the open parameters passed
+// beside its own: the options `load` and `open` share.
+inline void AddBesideOptions(CLI::App& command, std::vector<std::string>& with,
+                             std::vector<std::string>& params) {
+    command.add_option("--with", with,
+                       "another module to load beside the plug-in, after it, as the viewer loads "
+                       "several (repeat for "
+                       "more, in load order)");
+    command
+        .add_option("--param", params,
+                    "another open parameter for the document, KEY=FILE: the file's bytes go to the "
+                    "handler a module "
+                    "registered for KEY, after the plug-in's own (repeat for more, in this order)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return SplitParameter(text) ? "" : RefuseValue(text, "not KEY=FILE");
+            },
+            "KEY=FILE"));
 }
 
 }  // namespace lumiver_view
