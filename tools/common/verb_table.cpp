@@ -1,6 +1,7 @@
 #include "verb_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -102,7 +103,12 @@ std::string RefuseValue(const std::string& value, const std::string& why) {
 
 std::string BoundText(double bound) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", bound);
+    // Whole numbers in full (64, 1000000), others as short as they go.
+    if (std::floor(bound) == bound && std::fabs(bound) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", bound);
+    } else {
+        std::snprintf(text, sizeof text, "%g", bound);
+    }
     return text;
 }
 

@@ -32,8 +32,9 @@ struct VerbTable {
     const char* word;   // what the help calls a verb: "command", "verb"
     const Verb* verbs;
     std::size_t count;
-    // The text of --version; none when null.
+    // The text of --version, and its line in the help; no --version when null.
     std::string (*version)() = nullptr;
+    const char* versionAbout = "print the version and exit";
 };
 
 // Parses the command line, runs the verb it names and returns its status;
@@ -54,7 +55,7 @@ const FailedCheck& LastFailedCheck();
 // Records the refusal and returns "VALUE: WHY", as a validator returns it.
 std::string RefuseValue(const std::string& value, const std::string& why);
 
-// A bound as a person writes it: 10, 2.5, 3600.
+// A bound as a person writes it: 10, 2.5, 1000000.
 std::string BoundText(double bound);
 
 // Values held to a range ("700: not between 10 and 600 dots per inch"); a

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
                     "command",
                     kVerbs,
                     std::size(kVerbs),
-                    &VersionText};
+                    &VersionText,
+                    "print the tool's and the plug-in's versions and exit"};
     return RunVerbs(table, argc, argv);
 }

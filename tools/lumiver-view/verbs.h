@@ -57,20 +57,22 @@ void AddOpenParameterOptions(CLI::App& command, Options& options) {
 // beside its own: the options `load` and `open` share.
 inline void AddBesideOptions(CLI::App& command, std::vector<std::string>& with,
                              std::vector<std::string>& params) {
-    command.add_option("--with", with,
-                       "another module to load beside the plug-in, after it, as the viewer loads "
-                       "several (repeat for "
-                       "more, in load order)");
+    command
+        .add_option("--with", with,
+                    "another module to load beside the plug-in, after it, as the viewer loads "
+                    "several (repeat for more, in load order)")
+        ->type_name("MODULE");
     command
         .add_option("--param", params,
-                    "another open parameter for the document, KEY=FILE: the file's bytes go to the "
-                    "handler a module "
-                    "registered for KEY, after the plug-in's own (repeat for more, in this order)")
+                    "another open parameter for the document: the file's bytes go to the handler "
+                    "a module registered for KEY, after the plug-in's own (repeat for more, in "
+                    "this order)")
+        ->type_name("KEY=FILE")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 return SplitParameter(text) ? "" : RefuseValue(text, "not KEY=FILE");
             },
-            "KEY=FILE"));
+            ""));
 }
 
 }  // namespace lumiver_view
