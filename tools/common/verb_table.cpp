@@ -55,9 +55,9 @@ std::string ParserMessage(const VerbTable& table, const CLI::App& app, const CLI
         const bool option = !extra.empty() && IsOptionWord(extra.front());
         return where + Joined(extra) + ": " + (option ? "unknown option" : "not expected") + help;
     }
-    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    const FailedCheck& check = LastFailedCheck();
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && !check.why.empty()) {
         // The option that holds the refused value, by the name it was given.
-        const FailedCheck& check = LastFailedCheck();
         for (const CLI::Option* option : command->get_options()) {
             const std::vector<std::string>& results = option->results();
             if (!option->get_positional() &&
@@ -157,6 +157,7 @@ int RunVerbs(const VerbTable& table, int argc, char** argv) {
             return kExitBadInput;
         }
     }
+    gFailed = {};
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
