@@ -220,9 +220,10 @@ struct Loading {
 };
 
 // Prints one step of a module's load with what it did; what a phase
-// registered is told by what the viewer holds before and after.
+// registered is told by what the viewer holds before and after, the tables
+// set-up asked for by the viewer's requests since `requests`.
 void PrintStep(orvhost::Host& host, Loading& loading, const orvhost::LoadStepReport& step,
-               const Registered& before) {
+               const Registered& before, std::size_t requests = 0, std::size_t debugger = 0) {
     switch (step.step) {
         case LoadStep::kMain:
             std::printf("PlugInMain: viewer version 0x%08x, agreed 0x%08x, result %s\n",
@@ -230,6 +231,7 @@ void PrintStep(orvhost::Host& host, Loading& loading, const orvhost::LoadStepRep
             break;
         case LoadStep::kSetup:
             std::printf("set-up: result %s\n", Answer(step.result));
+            PrintTableRequests(host, requests, debugger);
             break;
         case LoadStep::kHandshake:
             PrintHandshake(host, *loading.module, step.result, loading.load->handshakeRecord());
@@ -281,8 +283,7 @@ int LoadReport(const std::vector<std::string>& paths,
         for (int i = 0; i < 3; ++i) {
             const std::optional<orvhost::LoadStepReport> step = loading.told->next();
             if (!step) break;
-            PrintStep(host, loading, *step, Registered{});
-            if (step->step == LoadStep::kSetup) PrintTableRequests(host, requests, debugger);
+            PrintStep(host, loading, *step, Registered{}, requests, debugger);
         }
     }
     bool anyReached = false;
