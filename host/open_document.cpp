@@ -18,8 +18,13 @@ ParameterOpen OpenWithParameter(Host& host, Document document, const std::string
 
 ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
                                 std::unique_ptr<char[]> bytes, std::size_t size) {
+    return PassParameter(host, host.views().open(document), key, std::move(bytes), size);
+}
+
+ParameterOpen PassParameter(Host& host, DocView view, const std::string& key, std::unique_ptr<char[]> bytes,
+                            std::size_t size) {
     ParameterOpen opened;
-    opened.view = host.views().open(document);
+    opened.view = view;
     const Atom atom = host.kernel().atom(key);
     const OpenParamRegistration* registration = host.openParams().find(atom);
     if (registration == nullptr) return opened;

@@ -28,4 +28,10 @@ ParameterOpen OpenWithParameter(Host& host, Document document, const std::string
 ParameterOpen OpenWithParameter(Host& host, Document document, const std::string& key,
                                 std::unique_ptr<char[]> bytes, std::size_t size);
 
+// The open parameter `key` = the `size` bytes of `bytes` handed to its
+// handler for a view already open, as the viewer hands each parameter of a
+// link that names several, in turn, to the one view it opened.
+ParameterOpen PassParameter(Host& host, DocView view, const std::string& key, std::unique_ptr<char[]> bytes,
+                            std::size_t size);
+
 }  // namespace orvhost

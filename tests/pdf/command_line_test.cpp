@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <regex>
 
 #include "pdf_support.h"
@@ -81,10 +83,28 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
          "lumiver-view: open: --dpi many: not a number \\(lumiver-view open --help\\)"},
         {{"open", "paper.pdf", "hits.xml", "--png"}, 2,
          "lumiver-view: open: --png: a value is missing \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--timeout", "1.5"}, 2,
+         "lumiver-view: open: --timeout 1.5: not a whole number \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--timeout", "-1"}, 2,
+         "lumiver-view: open: --timeout -1: not between 1 and 3600 seconds \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--press", "next", "--press", "up"}, 2,
+         "lumiver-view: open: --press up: not one of prev, next \\(lumiver-view open --help\\)"},
         {{"open", "paper.pdf", "missing.xml"}, 2, "lumiver-view: missing.xml: no such file"},
+        {{"open", "paper.pdf", "sub"}, 2, "lumiver-view: sub: a folder, not a highlight file"},
+        // A device is read once at most: refused, as a module or a PDF file is.
+        {{"open", "paper.pdf", "/dev/null"}, 2, "lumiver-view: /dev/null: not a regular file, not a highlight file"},
         {{"open", "paper.pdf", "hits.xml", "--png", "notes.txt"}, 2,
          "lumiver-view: notes.txt: not a folder, so no pictures can be written into it"},
         {{"open", "paper.pdf", "hits.xml", "--module", "missing.so"}, 2, "lumiver-view: missing.so: no such file"},
+        {{"open", "paper.pdf", "hits.xml", "--with", "notes.txt"}, 2,
+         "lumiver-view: notes.txt: not a plug-in module \\(not a shared object\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--with"}, 2,
+         "lumiver-view: open: --with: a value is missing \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--param", "sample"}, 2,
+         "lumiver-view: open: --param sample: not KEY=FILE \\(lumiver-view open --help\\)"},
+        {{"open", "paper.pdf", "hits.xml", "--param", "sample=missing.txt"}, 2, "lumiver-view: missing.txt: no such file"},
+        {{"open", "paper.pdf", "hits.xml", "--param", "sample=sub"}, 2,
+         "lumiver-view: sub: a folder, not a file for an open parameter"},
         {{"open", "paper.pdf", "hits.xml", "--module", "notes.txt"}, 2,
          "lumiver-view: notes.txt: not a plug-in module \\(not a shared object\\)"},
         // explain
@@ -108,6 +128,10 @@ TEST(CommandLine, EveryCommandGivesItsStatusAndOneLineFromAnotherFolder) {
         {{"load", "notes.txt"}, 2, "lumiver-view: notes.txt: not a plug-in module \\(not a shared object\\)"},
         {{"load", "program.so"}, 2, "lumiver-view: program.so: cannot be loaded: .+"},
         {{"load"}, 2, "lumiver-view: load: module: missing \\(lumiver-view load --help\\)"},
+        {{"load", module, "--with", "sub"}, 2, "lumiver-view: sub: a folder, not a plug-in module"},
+        {{"load", module, "--param", "=x"}, 2,
+         "lumiver-view: load: --param =x: not KEY=FILE \\(lumiver-view load --help\\)"},
+        {{"load", module, "--param", "sample=missing.txt"}, 2, "lumiver-view: missing.txt: no such file"},
         // check
         {{"check", LUMIVER_FAULTY_LEAK_PATH}, 1, ""},
         {{"check", "missing.so"}, 2, "lumiver-view: missing.so: no such file"},
@@ -167,6 +191,27 @@ TEST(CommandLine, RelativePathsAreTheUsersAndDashDashTakesAPhraseBeginningWithDa
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_TRUE(std::filesystem::exists(folder + "/pictures/start-page-0.png"));
     EXPECT_NE(opened.out.find("picture: pictures/start-page-0.png"), std::string::npos) << opened.out;
+}
+
+// With --png and --html together, each picture is drawn once and written
+// into both folders under the same name.
+TEST(CommandLine, PngAndHtmlTogetherGetTheSamePictures) {
+    const std::string folder = UserFolder();
+    const pdf_test::Run run = RunViewIn(folder, {"open", "paper.pdf", "hits.xml", "--press", "next", "--png", "pictures",
+                                                 "--html", "report", "--dpi", "20", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << run.out;
+    const std::vector<std::string> names = {"start-page-0.png", "1-next-page-1.png"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string png = pdf_test::ReadFile(folder + "/pictures/" + name);
+        EXPECT_FALSE(png.empty());
+        EXPECT_EQ(pdf_test::ReadFile(folder + "/report/" + name), png);
+    }
+    EXPECT_EQ(report["pictures"], json::array({"pictures/" + names[0], "pictures/" + names[1]})) << run.out;
+    const std::string html = pdf_test::ReadFile(folder + "/report/report.html");
+    for (const std::string& name : names) EXPECT_NE(html.find("src=\"" + name + "\""), std::string::npos) << name;
 }
 
 TEST(CommandLine, AnOversizedPictureIsRefusedAndNothingIsWritten) {
@@ -280,6 +325,118 @@ TEST(CommandLine, ProgressOnlyOnATerminalAndNeverInTheOutput) {
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.err, "");
     EXPECT_EQ(pdf_test::ReadFile(out), plain.out);
+}
+
+}  // namespace
+
+namespace {
+
+// Further modules beside the plug-in and open parameters of any key: each
+// module loaded in the viewer's order, each parameter handed in the order
+// given to the handler its module registered, on the document view the
+// highlight file opened, and the report saying what each did.
+TEST(CommandLine, OpenRunsFurtherModulesAndParametersInOrder) {
+    const std::string folder = UserFolder();
+    pdf_test::WriteFile("step.txt", "position\nstep 0\nposition\nmode 1\n");
+    pdf_test::WriteFile("mode.txt", "mode\n");
+    const pdf_test::Run run =
+        RunViewIn(folder, {"open", "paper.pdf", "hits.xml", "--with", LUMIVER_SAMPLE_PATH, "--param", "sample=step.txt",
+                           "--param", "nobody=mode.txt", "--param", "sample=mode.txt", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const json report = json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << run.out;
+    ASSERT_EQ(report["modules"].size(), 2u);
+    EXPECT_EQ(report["modules"][0]["path"], LUMIVER_MODULE_PATH);
+    EXPECT_EQ(report["modules"][0]["load"], "started");
+    EXPECT_NE(std::find(report["modules"][0]["registered"].begin(), report["modules"][0]["registered"].end(),
+                        "table server \"OrvaKIV\""),
+              report["modules"][0]["registered"].end());
+    EXPECT_EQ(report["modules"][1], json({{"path", LUMIVER_SAMPLE_PATH},
+                                          {"name", "LumiverSample"},
+                                          {"load", "started"},
+                                          {"registered", {"open-parameter key \"sample\""}}}));
+    const json& parameters = report["parameters"];
+    ASSERT_EQ(parameters.size(), 3u);
+    // The sample stepped Lumiver's highlighting on the highlight file's view.
+    EXPECT_EQ(parameters[0]["module"], LUMIVER_SAMPLE_PATH);
+    EXPECT_EQ(parameters[0]["result"], 1);
+    EXPECT_EQ(parameters[0]["alerts"],
+              json::array({"position: entry 0, hit 0\nstep 0:\nposition: entry 1, hit 0\nmode 1: set\n"}));
+    std::map<std::string, int> calls;
+    for (const json& call : parameters[0]["calls"]) calls[call["entry"]] = call["count"];
+    EXPECT_EQ(calls["ViewerShowAlert"], 1) << parameters[0]["calls"];
+    EXPECT_GE(calls["ViewerPageViewGoToPage"], 1) << parameters[0]["calls"];
+    // A key no module registered reaches no handler; the next one comes after
+    // the first, on the same view: the mode the first set is there.
+    EXPECT_EQ(parameters[1]["handlerCalled"], false);
+    EXPECT_TRUE(parameters[1]["module"].is_null());
+    EXPECT_EQ(parameters[2]["alerts"], json::array({"mode: 1\n"}));
+    // What is shown is read after every parameter was handled.
+    EXPECT_EQ(report["start"]["current"]["entry"], 1) << report["start"];
+
+    const pdf_test::Run text =
+        RunViewIn(folder, {"open", "paper.pdf", "hits.xml", "--with", LUMIVER_SAMPLE_PATH, "--param", "nobody=mode.txt"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\nmodule 2: " + std::string(LUMIVER_SAMPLE_PATH) +
+                            " (\"LumiverSample\"): started\n  registered open-parameter key \"sample\"\n"
+                            "open parameter \"nobody\" (mode.txt): no handler registered\nhighlights: "),
+              std::string::npos)
+        << text.out;
+    // Without them the report is as it was.
+    const pdf_test::Run plain = RunViewIn(folder, {"open", "paper.pdf", "hits.xml"});
+    EXPECT_EQ(plain.out.find("module"), std::string::npos) << plain.out;
+}
+
+TEST(CommandLine, LoadRunsEveryModulesStepsInTheViewersOrder) {
+    const std::string folder = UserFolder();
+    pdf_test::WriteFile("script.txt", "position\n");
+    const std::string lumiver = LUMIVER_MODULE_PATH;
+    const std::string sample = LUMIVER_SAMPLE_PATH;
+    const pdf_test::Run run =
+        RunViewIn(folder, {"load", lumiver, "--with", sample, "--param", "sample=script.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Each through its handshake, then the export phases, then the
+    // initialization phases, then the unload phases, in load order.
+    std::vector<std::string> order;
+    std::string module;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("module: ", 0) == 0) module = line.substr(8) == lumiver ? "lumiver" : "sample";
+        for (const char* step : {"handshake:", "export phase:", "initialization phase:", "unload phase:"}) {
+            if (line.rfind(step, 0) == 0) order.push_back(module + " " + step);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"lumiver handshake:", "sample handshake:", "lumiver export phase:",
+                                               "sample export phase:", "lumiver initialization phase:",
+                                               "sample initialization phase:", "lumiver unload phase:",
+                                               "sample unload phase:"}))
+        << run.out;
+    // The sample's set-up asked for its one table, not Lumiver's again.
+    EXPECT_NE(run.out.find("module: " + sample + "\nPlugInMain: viewer version 0x00020000, agreed 0x00020000, result 1\n"
+                           "set-up: result 1\ntables asked for, in order:\n  Viewer "),
+              std::string::npos)
+        << run.out;
+    // The sample document's view carries Lumiver's hits when the script runs.
+    EXPECT_NE(run.out.find("open parameter \"sample\" (script.txt): handler of " + sample +
+                           ", result 1\n  alert: position: entry 0, hit 0\n"),
+              std::string::npos)
+        << run.out;
+
+    // A module that crashes beside the plug-in is named with its step.
+    const pdf_test::Run crashed = RunViewIn(folder, {"load", lumiver, "--with", LUMIVER_FAULTY_CRASH_INIT_PATH});
+    EXPECT_EQ(crashed.status, 1);
+    EXPECT_TRUE(std::regex_search(crashed.out, std::regex("\nload ended: crashed \\(signal [0-9]+\\) in the "
+                                                          "initialization phase of " +
+                                                          std::string(LUMIVER_FAULTY_CRASH_INIT_PATH) + "\n$")))
+        << crashed.out;
+    const pdf_test::Run opened =
+        RunViewIn(folder, {"open", "paper.pdf", "hits.xml", "--with", LUMIVER_FAULTY_CRASH_INIT_PATH});
+    EXPECT_EQ(opened.status, 1);
+    EXPECT_TRUE(std::regex_search(opened.err, std::regex("(^|\n)lumiver-view: open: crashed \\(signal [0-9]+\\) in the "
+                                                         "initialization phase of " +
+                                                         std::string(LUMIVER_FAULTY_CRASH_INIT_PATH) + "\n$")))
+        << opened.err;
 }
 
 }  // namespace

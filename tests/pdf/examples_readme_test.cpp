@@ -1,7 +1,9 @@
 // examples/README.md as a plug-in author follows it: every command line of
 // its sh blocks run in a folder that holds copies of include/ and examples/
 // alone, the modules they build loaded beside Lumiver with the README's
-// script, and the Linux build's word on a Windows DLL followed to the letter.
+// script, the report of its `open` line, which loads a sample beside Lumiver,
+// as the README shows it, and the Linux build's word on a Windows DLL
+// followed to the letter.
 // The Windows lines (mingw-w64, Wine) run when the machine has the toolchain
 // and the Windows build of lumiver-view; the test says which it left out.
 #include <gtest/gtest.h>
@@ -101,8 +103,12 @@ TEST(ExamplesReadme, ItsLinesBuildAndCheckTheSamplesFromIncludeAlone) {
         fs::copy_file(windowsView, fs::path(folder) / "lumiver-view.exe");
     }
 
+    // The report the README shows of its `open` line, in its output.
+    const std::vector<pdf_test::FencedBlock> reports = pdf_test::FencedBlocks(readme, "open-report");
+    ASSERT_EQ(reports.size(), 1u);
     std::vector<std::string> programs;
     std::vector<std::string> leftOut;
+    bool opened = false;
     for (const pdf_test::FencedBlock& block : pdf_test::FencedBlocks(readme, "sh")) {
         for (const std::string& line : pdf_test::Lines(block.body)) {
             if (line.empty() || line[0] == '#') continue;
@@ -120,6 +126,10 @@ TEST(ExamplesReadme, ItsLinesBuildAndCheckTheSamplesFromIncludeAlone) {
                 if (StartsWith(line.substr(program.size()), " check")) {
                     EXPECT_NE(run.out.find(" passed, 0 failed"), std::string::npos) << run.out;
                 }
+                if (StartsWith(line.substr(program.size()), " open")) {
+                    EXPECT_NE(run.out.find("\n" + reports[0].body), std::string::npos) << run.out;
+                    opened = true;
+                }
             }
         }
     }
@@ -127,6 +137,7 @@ TEST(ExamplesReadme, ItsLinesBuildAndCheckTheSamplesFromIncludeAlone) {
     for (const char* promised : {"gcc", "g++", "i686-w64-mingw32-gcc", "i686-w64-mingw32-g++", "lumiver-view", "wine"}) {
         EXPECT_NE(std::find(programs.begin(), programs.end(), promised), programs.end()) << promised;
     }
+    EXPECT_TRUE(opened) << "the README opens a document with a sample beside Lumiver";
     for (const std::string& line : leftOut) std::cout << "left out (no toolchain or Windows build): " << line << "\n";
 
     // The modules the lines built, loaded beside Lumiver, answer the

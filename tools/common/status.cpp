@@ -23,9 +23,9 @@ std::string ExitStatusHelp() {
            gProgramName + ": WHAT: WHY\".";
 }
 
-void Complain(const std::string& what, const std::string& why) { ReportBadInput(what + ": " + why); }
+void Complain(const std::string& what, const std::string& why) { ReportMessage(what + ": " + why); }
 
-void ReportBadInput(const std::string& message) {
+void ReportMessage(const std::string& message) {
     Progress::ClearLine();
     std::fprintf(stderr, "%s: %s\n", gProgramName, message.c_str());
 }

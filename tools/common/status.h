@@ -33,7 +33,9 @@ std::string ExitStatusHelp();
 // being shown is cleared first).
 void Complain(const std::string& what, const std::string& why);
 
-// "TOOL: MESSAGE", for a message that already reads "WHAT: WHY".
-void ReportBadInput(const std::string& message);
+// "TOOL: MESSAGE" on standard error, on a line of its own, for a message
+// that already reads "WHAT: WHY": a fault that ends the command, or a
+// warning it goes on after.
+void ReportMessage(const std::string& message);
 
 }  // namespace lumiver_tools

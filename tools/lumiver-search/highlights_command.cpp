@@ -48,7 +48,7 @@ int Highlights() {
     const std::string color = !gOptions.color.empty() && gOptions.color[0] == '#' ? gOptions.color.substr(1)
                                                                                    : gOptions.color;
     if (!color.empty() && !IsColor(color)) {
-        ReportBadInput("highlights: --color " + gOptions.color + ": not six hexadecimal digits");
+        ReportMessage("highlights: --color " + gOptions.color + ": not six hexadecimal digits");
         return kExitBadInput;
     }
     const std::optional<std::vector<std::string>> phrases = ReadQuery("highlights", gOptions.query);
@@ -81,7 +81,7 @@ int Highlights() {
     form.mode = gOptions.mode == "active" ? "active" : "";
     const lumiver_tools::WrittenHighlights file = lumiver_tools::WriteHighlightFile(hits, form);
     if (file.leftOut != 0) {
-        ReportBadInput(Count(file.leftOut, "occurrence") + " beyond position " +
+        ReportMessage(Count(file.leftOut, "occurrence") + " beyond position " +
                        std::to_string(lumiver_tools::kLastPosition) +
                        " of their page: left out, as a highlight file cannot name them");
     }

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         bool known = false;
         for (const Verb& verb : kVerbs) known |= std::strcmp(verb.name, argv[1]) == 0;
         if (!known) {
-            ReportBadInput(std::string(argv[1]) + ": unknown verb (" + kTool + " --help lists them)");
+            ReportMessage(std::string(argv[1]) + ": unknown verb (" + kTool + " --help lists them)");
             return kExitBadInput;
         }
     }
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kExitDone : kExitBadInput;
-        ReportBadInput(ParserMessage(app, e, std::vector<std::string>(argv + 1, argv + argc)));
+        ReportMessage(ParserMessage(app, e, std::vector<std::string>(argv + 1, argv + argc)));
         return kExitBadInput;
     }
     for (const auto& [command, verb] : commands) {

@@ -31,7 +31,7 @@ inline std::unique_ptr<Database> OpenIndex(const std::string& path) {
 // The query's phrases, or nothing with the reason reported.
 inline std::optional<std::vector<std::string>> ReadQuery(const std::string& verb, const std::string& query) {
     if (const std::string problem = QueryProblem(query); !problem.empty()) {
-        ReportBadInput(verb + ": " + problem);
+        ReportMessage(verb + ": " + problem);
         return std::nullopt;
     }
     return QueryPhrases(query);

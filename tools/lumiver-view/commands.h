@@ -40,6 +40,8 @@ struct OpenOptions {
     std::string document;
     std::string highlights;  // a file, or "-" for standard input
     std::string module;      // the plug-in module
+    std::vector<std::string> with;    // modules loaded beside it, after it, in this order
+    std::vector<std::string> params;  // KEY=FILE: open parameters passed after the highlight file, in order
     std::string key = "xml";      // or "orvakiv"
     std::string answer = "yes";   // to the viewer's word-finder question, or "no"
     // "page", "hit" or "page-only": set through the plug-in's table before

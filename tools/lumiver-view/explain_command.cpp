@@ -23,6 +23,7 @@
 #include "module_file.h"
 #include "tool_common.h"
 #include "traced_reading.h"
+#include "verbs.h"
 #include "viewer_session.h"
 #include "words.h"
 
@@ -46,14 +47,14 @@ public:
             // Standard input is read once, into a file of our own.
             file_ = std::tmpfile();
             if (file_ == nullptr) {
-                ReportBadInput("standard input: cannot be kept in a temporary file");
+                ReportMessage("standard input: cannot be kept in a temporary file");
                 return false;
             }
             char chunk[1 << 16];
             std::size_t got = 0;
             while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
                 if (std::fwrite(chunk, 1, got, file_) != got) {
-                    ReportBadInput("standard input: cannot be kept in a temporary file");
+                    ReportMessage("standard input: cannot be kept in a temporary file");
                     return false;
                 }
             }
@@ -61,11 +62,11 @@ public:
             std::error_code failure;
             const std::filesystem::file_status status = std::filesystem::status(path, failure);
             if (!std::filesystem::exists(status)) {
-                ReportBadInput(path + ": no such file");
+                ReportMessage(path + ": no such file");
                 return false;
             }
             if (std::filesystem::is_directory(status)) {
-                ReportBadInput(path + ": a folder, not a highlight file");
+                ReportMessage(path + ": a folder, not a highlight file");
                 return false;
             }
             file_ = std::fopen(path.c_str(), "rb");
@@ -76,7 +77,7 @@ public:
         size_ = static_cast<std::size_t>(size);
         // The viewer hands a parameter's value over with a 32-bit length.
         if (size_ > std::numeric_limits<std::uint32_t>::max()) {
-            ReportBadInput(path + ": larger than an open parameter can be (4 GiB)");
+            ReportMessage(path + ": larger than an open parameter can be (4 GiB)");
             return false;
         }
         return true;
@@ -104,7 +105,7 @@ public:
 
 private:
     bool cannotBeRead() {
-        ReportBadInput((path_ == "-" ? std::string("standard input") : path_) + ": cannot be read");
+        ReportMessage((path_ == "-" ? std::string("standard input") : path_) + ": cannot be read");
         return false;
     }
 
@@ -326,7 +327,7 @@ int Explain(const ExplainOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> traced = orvhost::PdfDocument::Open(options.document, &error);
     if (!traced) {
-        ReportBadInput(options.document + ": " + error);
+        ReportMessage(options.document + ": " + error);
         return kExitBadInput;
     }
     std::unique_ptr<orvhost::PdfDocument> shown = orvhost::PdfDocument::Open(options.document, &error);
@@ -351,13 +352,13 @@ int Explain(const ExplainOptions& options) {
         const lumiver::ReaderTrace trace{take, &builder};
         if (!ReadTracedInto(std::move(traced), options.key, std::move(value), bytes.size(), options.module, yes, trace,
                             &error)) {
-            ReportBadInput(error);
+            ReportMessage(error);
             return kExitFault;
         }
         explanation = builder.finish();
     }
     if (!explanation.rows.ok()) {
-        ReportBadInput("the account of the tags cannot be kept in a temporary file");
+        ReportMessage("the account of the tags cannot be kept in a temporary file");
         return kExitBadInput;
     }
 
@@ -367,7 +368,7 @@ int Explain(const ExplainOptions& options) {
     {
         ViewerSession session;
         if (!session.load(options.module, &error)) {
-            ReportBadInput(error);
+            ReportMessage(error);
             return session.loaded() ? kExitFault : kExitBadInput;
         }
         std::unique_ptr<char[]> value = bytes.block();
@@ -397,7 +398,7 @@ int Explain(const ExplainOptions& options) {
         PrintText(explanation, *text, pageCount);
     }
     if (!explanation.rows.ok()) {
-        ReportBadInput("the account of the tags cannot be read back from its temporary file");
+        ReportMessage("the account of the tags cannot be read back from its temporary file");
         return lumiver_tools::FinishStandardOutput(kExitBadInput);
     }
     int status = kExitDone;
@@ -408,5 +409,21 @@ int Explain(const ExplainOptions& options) {
     }
     return lumiver_tools::FinishStandardOutput(status);
 }
+
+namespace {
+ExplainOptions gOptions;
+}  // namespace
+
+void DeclareExplain(CLI::App& command) {
+    gOptions.module = LUMIVER_BUILT_MODULE;
+    AddOpenParameterOptions(command, gOptions);
+    command.add_flag("--json", gOptions.json, "print the explanation as one JSON object");
+    command.add_flag(
+        "--strict", gOptions.strict,
+        "exit with status 1 when any tag is not a hit as written, a setting fell back, or "
+        "nothing was shown");
+}
+
+int RunExplain() { return FinishStandardOutput(Explain(gOptions)); }
 
 }  // namespace lumiver_view

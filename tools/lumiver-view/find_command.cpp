@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "commands.h"
+#include "verbs.h"
 #include "tool_common.h"
 #include "common/highlight_writer.h"
 #include "words.h"
@@ -32,7 +33,7 @@ bool IsColor(const std::string& color) {
 
 // One line on standard error, "lumiver-view: WHAT: WHY"; status 2.
 int Refuse(const std::string& message) {
-    ReportBadInput(message);
+    ReportMessage(message);
     return kExitBadInput;
 }
 
@@ -189,7 +190,7 @@ int Find(const FindOptions& options) {
     const int status = FinishStandardOutput(kExitDone);
     if (status != kExitDone) return status;
     if (file.leftOut != 0) {
-        ReportBadInput(Count(file.leftOut, "occurrence") + " beyond position " +
+        ReportMessage(Count(file.leftOut, "occurrence") + " beyond position " +
                        std::to_string(lumiver_tools::kLastPosition) +
                        " of their page: left out, as a highlight file cannot name them");
     }
@@ -206,5 +207,93 @@ int Find(const FindOptions& options) {
     std::fputs(said.c_str(), stderr);
     return status;
 }
+
+namespace {
+FindOptions gOptions;
+}  // namespace
+
+void DeclareFind(CLI::App& command) {
+    command.add_option("document", gOptions.document, "the PDF document")->required();
+    command
+        .add_option("phrase", gOptions.phrase,
+                    "the words to find; a phrase that begins with - goes after --, as in: "
+                    "find paper.pdf --units words -- \"-v option\"")
+        ->each([](const std::string&) { gOptions.phraseGiven = true; });
+    command.add_option(
+        "--phrase", gOptions.phrases,
+        "another phrase to find, with its own occurrences in the same file (repeat for more; "
+        "the document is read once for all)");
+    command.add_option("--units", gOptions.units, "count hits in characters or in words")
+        ->check(OneOf({"characters", "words"}))
+        ->capture_default_str();
+    command.add_flag(
+        "--substring", gOptions.substring,
+        "let the first phrase word end a page word, the last begin one, and a phrase of "
+        "one word lie inside one");
+    command.add_flag("--match-case", gOptions.matchCase,
+                     "compare letters in their case (\"User\" is not \"user\")");
+    command.add_flag(
+        "--ignore-diacritics", gOptions.ignoreDiacritics,
+        "compare letters without their accents and other marks (\"these\" finds \"th\u00e8se\")");
+    command.add_flag("--any", gOptions.anyWord,
+                     "find each word of a phrase on its own, every occurrence a hit");
+    command.add_flag("--after-elision", gOptions.afterElision,
+                     "let a word match the part of a page word after an elided article or pronoun "
+                     "(\"option\" finds \"l\u2019option\", \"arte\" \"dell\u2019arte\")");
+    command.add_option("--color", gOptions.color,
+                       "the hits' color, six hexadecimal digits (RRGGBB)");
+    command
+        .add_option(
+            "--mode", gOptions.mode,
+            "active: the viewer scrolls to the first hits (mode=active); passive: it does not "
+            "(no mode in the file)")
+        ->check(OneOf({"active", "passive"}))
+        ->capture_default_str();
+    command
+        .add_option(
+            "--key", gOptions.key,
+            "print the open parameter for this key (KEY=file on one line) instead of the file")
+        ->check(OneOf({"xml", "orvakiv"}));
+    command.add_flag(
+        "--json", gOptions.json,
+        "print one JSON object instead: the occurrences in total, by page and by phrase, "
+        "and the file (or the open parameter) as a string");
+    command.footer(
+        "How the phrase is matched:\n"
+        "  - The phrase is split into words at any white space, no-break and thin spaces "
+        "included.\n"
+        "  - Both sides are compared in Unicode NFKC with case folding (none with --match-case),\n"
+        "    typographic apostrophes and quotation marks read as ' and \": \"User's\" finds\n"
+        "    \"user\u2019s\", a decomposed \u00e9 a precomposed one; --ignore-diacritics drops the "
+        "marks\n"
+        "    of both sides (\"cafe\" finds \"caf\u00e9\").\n"
+        "  - Each phrase word must be a whole word of the page (unless --substring). Quotes,\n"
+        "    brackets, full stops, commas, colons, semicolons, question and exclamation marks and\n"
+        "    dashes at a word's ends do not count, on the page or in the phrase.\n"
+        "  - A match never crosses the gap between two words of the page where the phrase has no\n"
+        "    white space: \"into\" does not find \"in to\".\n"
+        "  - A word ending in a hyphen at the end of a line and the next line's first word are\n"
+        "    one word, joined without the hyphen or with it (\"co-\" / \"efficients\" is\n"
+        "    \"coefficients\" and \"co-efficients\"); neither half is found alone.\n"
+        "  - Letter-spaced text is not joined: each letter the page has as a word is a word.\n"
+        "  - --after-elision: a page word of one to six letters, an apostrophe and a word also\n"
+        "    matches as that word (\"l\u2019option\" as \"option\").\n"
+        "  - --any: each word of the phrase is found on its own; of two occurrences that overlap,\n"
+        "    the one that begins first (or the longer) is the hit.\n"
+        "  - A hit in words covers whole page words; a hit in characters only the matched letters\n"
+        "    and what lies between them (the hyphen of a joined word too).\n"
+        "  - Occurrences do not overlap; with several phrases each has its own, in one file in "
+        "page\n"
+        "    and reading order (a hit two phrases found is written once).\n"
+        "An empty phrase is refused. Finding nothing is status 0 with a file without hits; "
+        "standard\n"
+        "error then says what the pages have instead of a word where they have it in other forms\n"
+        "(\"LaTeX: 0 as one word; 14 as the page words L A TEX\"), and does so too when such "
+        "forms\n"
+        "outnumber what was found.\n\n" +
+        std::string(ExitStatusHelp()));
+}
+
+int RunFind() { return FinishStandardOutput(Find(gOptions)); }
 
 }  // namespace lumiver_view

@@ -1,7 +1,8 @@
 #include "module_file.h"
 
-#include <filesystem>
 #include <fstream>
+
+#include "common/readable_file.h"
 
 namespace lumiver_view {
 
@@ -26,11 +27,7 @@ namespace {
 }  // namespace
 
 std::optional<std::string> WhyNotAModule(const std::string& path) {
-    std::error_code failure;
-    const std::filesystem::file_status status = std::filesystem::status(path, failure);
-    if (!std::filesystem::exists(status)) return "no such file";
-    if (std::filesystem::is_directory(status)) return "a folder, not a plug-in module";
-    if (!std::filesystem::is_regular_file(status)) return "not a regular file, not a plug-in module";
+    if (std::optional<std::string> why = lumiver_tools::WhyNotReadable(path, "a plug-in module")) return why;
     std::ifstream file(path, std::ios::binary);
     if (!file) return "cannot be read";
     char magic[4] = {};

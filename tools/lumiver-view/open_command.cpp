@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "commands.h"
 #include "host/host.h"
@@ -26,11 +27,13 @@
 #include "html_report.h"
 #include "lumiver/service.h"
 #include "child_process.h"
+#include "common/readable_file.h"
 #include "module_file.h"
 #include "open_report.h"
 #include "tool_common.h"
 #include "words.h"
 #include "traced_reading.h"
+#include "verbs.h"
 #include "viewer_session.h"
 
 namespace lumiver_view {
@@ -99,31 +102,54 @@ private:
     bool kept_ = false;
 };
 
-// Draws the picture of each step into `folder`, each file put in place only
-// once it was written whole; false with the reason reported when one cannot
-// be made or written. Gives each step's file name in `names`.
+// Draws the picture of each step once and writes it into each of `folders`,
+// each file put in place only once it was written whole; false with the
+// reason reported when one cannot be made or written. Gives each step's
+// file name, the same in every folder, in `names`.
 bool WritePictures(const orvhost::PdfDocument& document, const std::vector<ReportStep>& steps,
                    const std::vector<std::vector<orvhost::PaintedSelection>>& onScreen, double dpi,
-                   const std::string& folder, WrittenFiles& written, Progress& progress,
+                   const std::vector<std::string>& folders, WrittenFiles& written, Progress& progress,
                    std::vector<std::string>* names) {
     std::string png;
     std::string error;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string name = PictureName(i, steps[i]);
-        const std::string path = (std::filesystem::path(folder) / name).string();
         if (!orvhost::PagePicturePng(document, steps[i].pageShown, dpi, onScreen[i], &png, &error)) {
-            Complain(path, error);
+            Complain((std::filesystem::path(folders.front()) / name).string(), error);
             return false;
         }
-        if (!lumiver_tools::WriteWholeFile(path, png, &error)) {
-            ReportBadInput(error);
-            return false;
+        for (const std::string& folder : folders) {
+            const std::string path = (std::filesystem::path(folder) / name).string();
+            if (!lumiver_tools::WriteWholeFile(path, png, &error)) {
+                ReportMessage(error);
+                return false;
+            }
+            written.add(path);
         }
-        written.add(path);
         names->push_back(name);
         progress.advance(i + 1);
     }
     return true;
+}
+
+// Each hit's tag's fate, from the reader's trace: the first tag that added a
+// hit at its page and position.
+void NoteFates(const Explanation& explained, std::vector<ReportPage>& pages) {
+    const auto key = [](std::int32_t page, std::int32_t position) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(page)) << 32) |
+               static_cast<std::uint32_t>(position);
+    };
+    std::unordered_map<std::uint64_t, const std::string*> fates;
+    fates.reserve(explained.tags.size());
+    for (const ExplainedTag& tag : explained.tags) {
+        if (tag.hit) fates.emplace(key(tag.hit->page, tag.hit->position), &tag.fate);
+    }
+    for (ReportPage& page : pages) {
+        for (ReportHit& hit : page.hits) {
+            const auto found = fates.find(key(page.page, static_cast<std::int32_t>(hit.position)));
+            if (found != fates.end()) hit.fate = *found->second;
+        }
+    }
 }
 
 // Why the viewer showed no highlights, the same words for every form of
@@ -144,45 +170,15 @@ std::string WhyNothingShown(const OpenReport& report, const std::string& answer,
 
 }  // namespace
 
-// The highlight file's bytes, from a file or, for "-", standard input;
-// nothing, with the reason reported, when they cannot be had.
 std::optional<std::string> ReadHighlightFile(const std::string& path, const std::string& command) {
-    std::string bytes;
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::error_code failure;
-        const std::filesystem::file_status status = std::filesystem::status(path, failure);
-        if (!std::filesystem::exists(status)) {
-            ReportBadInput(command + path + ": no such file");
-            return std::nullopt;
-        }
-        if (std::filesystem::is_directory(status)) {
-            ReportBadInput(command + path + ": a folder, not a highlight file");
-            return std::nullopt;
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ReportBadInput(command + path + ": cannot be read");
-            return std::nullopt;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
-    }
-    // The viewer hands a parameter's value over with a 32-bit length.
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        ReportBadInput(command + path + ": larger than an open parameter can be (4 GiB)");
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadOpenParameter(path, "a highlight file", command);
 }
 
 int Open(const OpenOptions& options) {
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> pdf = orvhost::PdfDocument::Open(options.document, &error);
     if (!pdf) {
-        ReportBadInput(options.document + ": " + error);
+        ReportMessage(options.document + ": " + error);
         return kExitBadInput;
     }
     std::optional<std::string> highlights = ReadHighlightFile(options.highlights, "");
@@ -195,17 +191,28 @@ int Open(const OpenOptions& options) {
             return kExitBadInput;
         }
     }
-    if (const std::optional<std::string> why = WhyNotAModule(options.module)) {
-        Complain(options.module, *why);
-        return kExitBadInput;
+    std::vector<std::string> modules = {options.module};
+    modules.insert(modules.end(), options.with.begin(), options.with.end());
+    for (const std::string& module : modules) {
+        if (const std::optional<std::string> why = WhyNotAModule(module)) {
+            Complain(module, *why);
+            return kExitBadInput;
+        }
+    }
+    std::vector<ViewerSession::Parameter> more;
+    for (const std::string& given : options.params) {
+        const std::pair<std::string, std::string> parameter = *SplitParameter(given);  // checked as KEY=FILE
+        std::optional<std::string> value = ReadParameterFile(parameter.second);
+        if (!value) return kExitBadInput;
+        more.push_back({parameter.first, parameter.second, std::move(*value)});
     }
 
     // Taken off the terminal before the report is printed.
     std::optional<Progress> progress;
     progress.emplace("open: loading the plug-in");
     ViewerSession session;
-    if (!session.load(options.module, &error)) {
-        ReportBadInput(error);
+    if (!session.load(modules, &error)) {
+        ReportMessage(error);
         return session.loaded() ? kExitFault : kExitBadInput;
     }
     const orvhost::PdfDocument& document = *pdf;
@@ -232,7 +239,7 @@ int Open(const OpenOptions& options) {
                        : options.html.empty() ? static_cast<ReportHits&>(json)
                                               : static_cast<ReportHits&>(both);
     TellStep("while the document was opened with the highlight file");
-    session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits);
+    session.open(std::move(pdf), options.key, std::move(value), size, options.answer == "yes", report, hits, more);
     for (ReportPage& page : report.pages) page.label = document.pageLabel(page.page);
     if (!options.stepMode.empty()) {
         TellStep("while the step mode was set");
@@ -296,46 +303,36 @@ int Open(const OpenOptions& options) {
             return kExitBadInput;
         }
     }
-    WrittenFiles written;
-    if (!options.pictures.empty()) {
-        const std::optional<std::size_t> removed = PrepareFolder(options.pictures);
+    // The pictures go into --png's folder and beside the HTML report, each
+    // drawn once.
+    std::vector<std::string> folders;
+    for (const std::string& folder : {options.pictures, options.html}) {
+        if (folder.empty()) continue;
+        const std::optional<std::size_t> removed = PrepareFolder(folder);
         if (!removed) return kExitBadInput;
-        report.picturesFolder = options.pictures;
-        report.earlierPicturesRemoved = *removed;
+        if (folder == options.pictures && folders.empty()) report.earlierPicturesRemoved = *removed;
+        folders.push_back(folder);
+    }
+    WrittenFiles written;
+    if (!folders.empty()) {
         progress->stage("open: drawing pictures", report.steps.size(), "picture");
         std::vector<std::string> names;
-        if (!WritePictures(document, report.steps, onScreen, options.dpi, options.pictures, written, *progress,
-                           &names)) {
+        if (!WritePictures(document, report.steps, onScreen, options.dpi, folders, written, *progress, &names)) {
             return kExitBadInput;
         }
         for (std::size_t i = 0; i < report.steps.size(); ++i) {
-            report.steps[i].picture = (std::filesystem::path(options.pictures) / names[i]).string();
+            if (!options.pictures.empty()) {
+                report.steps[i].picture = (std::filesystem::path(options.pictures) / names[i]).string();
+            }
+            if (!options.html.empty()) report.steps[i].htmlPicture = names[i];
         }
+        if (!options.pictures.empty()) report.picturesFolder = options.pictures;
     }
     if (!options.html.empty()) {
-        // The pictures beside the page, by their names in its folder.
-        if (!PrepareFolder(options.html)) return kExitBadInput;
-        progress->stage("open: writing the report for a browser", report.steps.size(), "picture");
-        std::vector<std::string> names;
-        if (!WritePictures(document, report.steps, onScreen, options.dpi, options.html, written, *progress, &names)) {
-            return kExitBadInput;
-        }
-        for (std::size_t i = 0; i < report.steps.size(); ++i) report.steps[i].htmlPicture = names[i];
-        if (explained) {
-            for (ReportPage& page : report.pages) {
-                for (ReportHit& hit : page.hits) {
-                    for (const ExplainedTag& tag : explained->tags) {
-                        if (tag.hit && tag.hit->page == page.page &&
-                            tag.hit->position == static_cast<std::int32_t>(hit.position)) {
-                            hit.fate = tag.fate;
-                            break;
-                        }
-                    }
-                }
-            }
-        }
+        progress->stage("open: writing the report for a browser");
+        if (explained) NoteFates(*explained, report.pages);
         if (!WriteHtmlReport(report, options.html, &error)) {
-            ReportBadInput(error);
+            ReportMessage(error);
             return kExitBadInput;
         }
         report.html = (std::filesystem::path(options.html) / kHtmlReportName).string();
@@ -364,5 +361,72 @@ int OpenInChild(const OpenOptions& options, const std::vector<std::string>& argu
     Complain("open", end.what);
     return kExitFault;
 }
+
+namespace {
+OpenOptions gOptions;
+}  // namespace
+
+void DeclareOpen(CLI::App& command) {
+    gOptions.module = LUMIVER_BUILT_MODULE;
+    AddOpenParameterOptions(command, gOptions);
+    AddBesideOptions(command, gOptions.with, gOptions.params);
+    command
+        .add_option(
+            "--step-mode", gOptions.stepMode,
+            "how Prev and Next step, set through the plug-in's table before the presses: page by "
+            "page, hit by hit, or page by page without drawing (default: page, as the plug-in "
+            "starts)")
+        ->check(OneOf({"page", "hit", "page-only"}));
+    command
+        .add_option("--press", gOptions.presses, "press the button Prev or Next (repeat for more)")
+        ->check(OneOf({"prev", "next"}));
+    command.footer(
+        "Where the report's fields come from:\n"
+        "  pages, hits, color, current      read back through the plug-in's \"OrvaKIV\" table; "
+        "entries and\n"
+        "                                   hits are counted from 0, hitCount is the current "
+        "entry's\n"
+        "  units, wordFinderVersion         the first selection the plug-in had the viewer's "
+        "document model\n"
+        "                                   build while the document opened (its handler, then the "
+        "first\n"
+        "                                   drawing of the page shown); null (\"not shown\") when "
+        "it built none\n"
+        "  scroll                           whether the plug-in read the page view's visible area "
+        "after the\n"
+        "                                   handler had the first hits selected; null (\"not "
+        "shown\") when\n"
+        "                                   the handler selected none\n"
+        "  text                             the hit as the document model selects it in that unit; "
+        "null when\n"
+        "                                   the unit is not known or the hit's page is not in the "
+        "document\n"
+        "                                   (then \"pageMissing\": true)\n"
+        "  nothingShownBecause              why the viewer showed nothing: how the reading of the "
+        "file ended,\n"
+        "                                   as explain names it; null when shown\n\n" +
+        std::string(ExitStatusHelp()));
+    command.add_flag("--shift", gOptions.shift,
+                     "hold the shift key (modifier bit 0) for every press");
+    command.add_flag("--json", gOptions.json, "print the report as one JSON object");
+    command.add_option(
+        "--png", gOptions.pictures,
+        "write a picture of the page shown, at the start and after each press, into this "
+        "folder (replacing the pictures an earlier run wrote there)");
+    command.add_option(
+        "--html", gOptions.html,
+        "write a report to open in a browser, with pictures of the start and each press, "
+        "into this folder (as report.html)");
+    command.add_option("--dpi", gOptions.dpi, "the pictures' resolution")
+        ->check(Between(kLeastDpi, kMostDpi, "dots per inch"))
+        ->capture_default_str();
+    command
+        .add_option("--timeout", gOptions.timeout,
+                    "seconds the run may take (the module runs in a process of its own)")
+        ->check(Seconds())
+        ->capture_default_str();
+}
+
+int RunOpen() { return OpenInChild(gOptions, CommandLine()); }
 
 }  // namespace lumiver_view

@@ -257,6 +257,25 @@ bool JsonReport::finish(const OpenReport& report) {
     json_.member("escapedFailures", static_cast<std::uint64_t>(report.escapedFailures));
     json_.member("violations", json(report.violations));
     json_.member("html", report.html.empty() ? json(nullptr) : json(report.html));
+    json modules = json::array();
+    for (const ReportModule& m : report.modules) {
+        modules.push_back({{"path", m.path}, {"name", m.name}, {"load", m.load}, {"registered", m.registered}});
+    }
+    json_.member("modules", modules);
+    json parameters = json::array();
+    for (const ReportParameter& p : report.parameters) {
+        json calls = json::array();
+        for (const auto& [entry, count] : p.calls) calls.push_back({{"entry", entry}, {"count", count}});
+        parameters.push_back({{"key", p.key},
+                              {"file", p.file},
+                              {"module", p.module.empty() ? json(nullptr) : json(p.module)},
+                              {"handlerCalled", p.handlerCalled},
+                              {"result", p.result ? json(*p.result) : json(nullptr)},
+                              {"alerts", p.alerts},
+                              {"debugger", p.debugger},
+                              {"calls", calls}});
+    }
+    json_.member("parameters", parameters);
     json_.endObject();
     return json_.finish();
 }
@@ -267,6 +286,15 @@ void PrintText(const OpenReport& report) {
     if (report.question) {
         std::printf("the viewer asked: \"%s\" [%s] [%s]\n", report.question->message.c_str(),
                     report.question->yes.c_str(), report.question->no.c_str());
+    }
+    // The modules beside the plug-in and the other parameters, when given.
+    if (report.modules.size() > 1 || !report.parameters.empty()) {
+        for (std::size_t i = 0; i < report.modules.size(); ++i) {
+            const ReportModule& m = report.modules[i];
+            std::printf("module %zu: %s (\"%s\"): %s\n", i + 1, m.path.c_str(), m.name.c_str(), m.load.c_str());
+            for (const std::string& line : m.registered) std::printf("  registered %s\n", line.c_str());
+        }
+        for (const ReportParameter& p : report.parameters) std::fputs(ParameterText(p).c_str(), stdout);
     }
     if (!report.read) {
         std::printf("highlights: none set (open parameter \"%s\"): %s\n", report.key.c_str(),

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "json_writer.h"
+#include "module_activity.h"
 
 namespace lumiver_view {
 
@@ -187,6 +188,10 @@ struct OpenReport {
     std::size_t escapedFailures = 0;
     std::vector<std::string> violations;
     std::string html;  // the HTML report written, or ""
+    // Every module loaded, the plug-in first, and each open parameter given
+    // beside the highlight file (--param), with what its handler did.
+    std::vector<ReportModule> modules;
+    std::vector<ReportParameter> parameters;
 };
 
 // Where the hits go as the session reads them back, page by page in list

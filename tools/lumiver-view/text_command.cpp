@@ -16,6 +16,7 @@
 #include <string>
 
 #include "commands.h"
+#include "verbs.h"
 #include "tool_common.h"
 #include "words.h"
 #include "host/model/utf16.h"
@@ -101,18 +102,18 @@ int Text(const TextOptions& options) {
     const std::string named = "--page " + (options.page.empty() ? std::string("\"\"") : options.page);
     const std::optional<std::int64_t> number = DecimalPage(options.page);
     if (!number) {
-        ReportBadInput(named + ": not a decimal number (pages are counted from 0)");
+        ReportMessage(named + ": not a decimal number (pages are counted from 0)");
         return kExitBadInput;
     }
     std::string error;
     std::unique_ptr<orvhost::PdfDocument> pdf = orvhost::PdfDocument::Open(options.document, &error);
     if (!pdf) {
-        ReportBadInput(options.document + ": " + error);
+        ReportMessage(options.document + ": " + error);
         return kExitBadInput;
     }
     const std::int32_t pages = pdf->pageCount();
     if (*number < 0 || *number >= pages) {
-        ReportBadInput(named + ": the document has " + std::to_string(pages) +
+        ReportMessage(named + ": the document has " + std::to_string(pages) +
                        (pages == 1 ? " page (0)" : " pages (0 to " + std::to_string(pages - 1) + ")"));
         return kExitBadInput;
     }
@@ -158,5 +159,23 @@ int Text(const TextOptions& options) {
     WriteStandardOutput(report);
     return FinishStandardOutput(kExitDone);
 }
+
+namespace {
+TextOptions gOptions;
+}  // namespace
+
+void DeclareText(CLI::App& command) {
+    command.add_option("document", gOptions.document, "the PDF document")->required();
+    command
+        .add_option("--page", gOptions.page,
+                    "the page, a decimal number counted from 0 as highlight files count")
+        ->capture_default_str();
+    command.add_option("--units", gOptions.units, "list the page's words or its characters")
+        ->check(OneOf({"words", "characters"}))
+        ->capture_default_str();
+    command.add_flag("--json", gOptions.json, "print the page as one JSON object");
+}
+
+int RunText() { return FinishStandardOutput(Text(gOptions)); }
 
 }  // namespace lumiver_view

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "child_process.h"
 #include "host/loader/load_sequence.h"
@@ -27,12 +28,14 @@ inline std::string StepWords(orvhost::LoadStep step) {
 
 class ToldLoad {
 public:
-    explicit ToldLoad(orvhost::LoadSequence& load) : load_(load) {}
+    // `of` follows each step's words: " of ./client.so" when several
+    // modules load.
+    explicit ToldLoad(orvhost::LoadSequence& load, std::string of = "") : load_(load), of_(std::move(of)) {}
 
     // The next step, told before it runs; nothing once the load has ended.
     std::optional<orvhost::LoadStepReport> next() {
         if (load_.ended()) return std::nullopt;
-        TellStep(StepWords(upcoming_));
+        TellStep(StepWords(upcoming_) + of_);
         std::optional<orvhost::LoadStepReport> report = load_.next();
         if (report && report->step != orvhost::LoadStep::kInitialization) {
             upcoming_ = static_cast<orvhost::LoadStep>(static_cast<int>(report->step) + 1);
@@ -48,6 +51,7 @@ public:
 
 private:
     orvhost::LoadSequence& load_;
+    std::string of_;
     orvhost::LoadStep upcoming_ = orvhost::LoadStep::kMain;
 };
 

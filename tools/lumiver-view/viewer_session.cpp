@@ -1,6 +1,7 @@
 #include "viewer_session.h"
 
 #include <cstring>
+#include <memory>
 
 #include "host/entries/entries.h"
 #include "host/loader/load_sequence.h"
@@ -10,6 +11,7 @@
 #include "host/model/views.h"
 #include "host/open_document.h"
 #include "lumiver/service.h"
+#include "module_activity.h"
 #include "module_file.h"
 #include "page_boxes.h"
 #include "told_load.h"
@@ -39,20 +41,60 @@ bool InViewerFrame(orvhost::Kernel& kernel, Work& work) {
 }  // namespace
 
 ViewerSession::~ViewerSession() {
-    if (module_ != nullptr) host_.closeModule(module_);
+    for (auto module = modules_.rbegin(); module != modules_.rend(); ++module) host_.closeModule(*module);
 }
 
-bool ViewerSession::load(const std::string& modulePath, std::string* error) {
-    TellStep("while the viewer loaded the module");
-    module_ = host_.openModule(modulePath);
-    if (module_ == nullptr) {
-        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host_.loadError());
-        return false;
+bool ViewerSession::load(const std::vector<std::string>& modulePaths, std::string* error) {
+    const bool several = modulePaths.size() > 1;
+    for (const std::string& path : modulePaths) {
+        TellStep("while the viewer loaded " + (several ? path : std::string("the module")));
+        orvhost::PluginModule* module = host_.openModule(path);
+        if (module == nullptr) {
+            *error = path + ": cannot be loaded: " + LoaderReason(path, host_.loadError());
+            return false;
+        }
+        modules_.push_back(module);
+        loadedModules_.push_back({path, module->extension(), "", "", {}});
     }
-    orvhost::LoadSequence load(module_);
-    if (ToldLoad(load).run()) return true;
-    *error = modulePath + ": the module did not start: " + load.stopReason();
-    return false;
+    std::vector<std::unique_ptr<orvhost::LoadSequence>> loads;
+    std::vector<std::unique_ptr<ToldLoad>> told;
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+        loads.push_back(std::make_unique<orvhost::LoadSequence>(modules_[i]));
+        told.push_back(
+            std::make_unique<ToldLoad>(*loads[i], several ? " of " + modulePaths[i] : ""));
+    }
+    // The steps up to the handshake, module by module; then each phase,
+    // every module's in turn.
+    const auto step = [&](std::size_t i) {
+        const Registered before = Snapshot(host_);
+        const std::optional<orvhost::LoadStepReport> report = told[i]->next();
+        if (!report || !report->stop.empty()) {
+            loadedModules_[i].load = loads[i]->stopReason();
+            *error = modulePaths[i] + ": the module did not start: " + loads[i]->stopReason();
+            return false;
+        }
+        if (report->step == orvhost::LoadStep::kHandshake) {
+            loadedModules_[i].name =
+                host_.kernel().atomText(loads[i]->handshakeRecord().pluginName).value_or("");
+        }
+        const std::vector<std::string> registered =
+            NewRegistrations(host_, before, Snapshot(host_));
+        loadedModules_[i].registered.insert(loadedModules_[i].registered.end(), registered.begin(),
+                                            registered.end());
+        return true;
+    };
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+        for (int s = 0; s < 3; ++s) {
+            if (!step(i)) return false;
+        }
+    }
+    for (int phase = 0; phase < 2; ++phase) {
+        for (std::size_t i = 0; i < modules_.size(); ++i) {
+            if (!step(i)) return false;
+        }
+    }
+    for (ReportModule& module : loadedModules_) module.load = "started";
+    return true;
 }
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
@@ -65,7 +107,7 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
 
 void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
                          std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
-                         ReportHits& hits) {
+                         ReportHits& hits, const std::vector<Parameter>& more) {
     document_ = host_.documents().open(std::move(document), {1, 2});
     host_.alerts().answerWith(answerYes ? 1 : 2);
     // The value goes to the handler in its own block, which is freed once
@@ -90,6 +132,13 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
     }
     const orvhost::PageViewRecord* shown = pageView();
     const unsigned apertureReads = shown != nullptr ? shown->apertureReads() : 0;
+    // The other parameters, to the same view, before the viewer draws it.
+    report.modules = loadedModules_;
+    for (const Parameter& parameter : more) {
+        TellStep("while the open parameter \"" + parameter.key + "\" was passed");
+        report.parameters.push_back(
+            PassObserved(host_, view_, parameter.key, parameter.file, parameter.value, loadedModules_));
+    }
     // The viewer draws the new view's first page: the page-view procedures
     // run now, and may select and draw that page's hits.
     host_.handleEvents();
@@ -292,11 +341,9 @@ std::vector<orvhost::PaintedSelection> ViewerSession::drawnOnScreen() {
 }
 
 void ViewerSession::unload(OpenReport& report) {
-    if (module_ != nullptr) {
-        module_->unloadPhase();
-        host_.closeModule(module_);
-        module_ = nullptr;
-    }
+    for (orvhost::PluginModule* module : modules_) module->unloadPhase();
+    for (auto module = modules_.rbegin(); module != modules_.rend(); ++module) host_.closeModule(*module);
+    modules_.clear();
     report.escapedFailures = host_.kernel().escapedFailures().size();
     report.violations = host_.violations().lines();
 }

@@ -30,9 +30,16 @@ public:
     // Loads the module as the viewer does and runs its export and
     // initialization phases, each step told (TellStep) in a told child;
     // false with the reason in `error` when it does not get through.
-    bool load(const std::string& modulePath, std::string* error);
-    // Whether the viewer took the module (though its start-up may have failed).
-    bool loaded() const { return module_ != nullptr; }
+    bool load(const std::string& modulePath, std::string* error) {
+        return load(std::vector<std::string>{modulePath}, error);
+    }
+    // The same for several, the plug-in first, as the viewer loads them:
+    // each through its handshake in turn, then every export phase, then
+    // every initialization phase, in this order. What each registered goes
+    // to the report of the document opened next.
+    bool load(const std::vector<std::string>& modulePaths, std::string* error);
+    // Whether the viewer took the modules (though their start-up may have failed).
+    bool loaded() const { return !modules_.empty(); }
 
     // Where reading the hits back says how far it is; null for nowhere.
     void reportProgressTo(Progress* progress) { progress_ = progress; }
@@ -40,11 +47,18 @@ public:
     // Opens the document in a new document view, the front one, with the
     // open parameter `key` = the `size` bytes of `value`, the user answering
     // the viewer's question with its first button (`answerYes`) or its
-    // second; then lets the viewer handle its events. Fills in what the
-    // plug-in set, and hands the hits it shows, with their texts, to `hits`.
+    // second; then hands each of `more` to its handler for the same view, in
+    // order, and lets the viewer handle its events. Fills in what the
+    // plug-in set, what the modules did, and hands the hits it shows, with
+    // their texts, to `hits`.
+    struct Parameter {
+        std::string key;
+        std::string file;   // where the value was read from, for the report
+        std::string value;
+    };
     void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
               std::unique_ptr<char[]> value, std::size_t size, bool answerYes, OpenReport& report,
-              ReportHits& hits);
+              ReportHits& hits, const std::vector<Parameter>& more = {});
     // The same with the value copied from `value`, the hits kept in the
     // report's pages.
     void open(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key, const std::string& value,
@@ -65,8 +79,8 @@ public:
     // it, in the colours it drew in.
     std::vector<orvhost::PaintedSelection> drawnOnScreen();
 
-    // Runs the unload phase and lets the module go; notes in the report what
-    // went wrong at the boundary over the whole run.
+    // Runs every module's unload phase, in load order, and lets them go;
+    // notes in the report what went wrong at the boundary over the whole run.
     void unload(OpenReport& report);
 
 private:
@@ -79,7 +93,8 @@ private:
     Table serviceTable();
 
     orvhost::Host host_;
-    orvhost::PluginModule* module_ = nullptr;
+    std::vector<orvhost::PluginModule*> modules_;  // in load order, the plug-in first
+    std::vector<ReportModule> loadedModules_;        // and what each did while it loaded
     Document document_ = nullptr;
     DocView view_ = nullptr;
     Table orvakiv_ = nullptr;
