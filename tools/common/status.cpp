@@ -8,6 +8,8 @@ namespace lumiver_tools {
 
 namespace {
 const char* gProgramName = "lumiver-view";
+const char* gFaultMeaning = "a check or --strict found a fault";
+const char* gUnusableExamples = "missing or unreadable file, not a module, bad option";
 }  // namespace
 
 void SetProgramName(const char* name) { gProgramName = name; }
@@ -16,11 +18,16 @@ const char* ProgramName() { return gProgramName; }
 std::string ExitStatusHelp() {
     return std::string("Exit status:\n"
                        "  0  done\n"
-                       "  1  a check or --strict found a fault\n"
-                       "  2  unusable input or usage (missing or unreadable file, not a module, bad option),\n"
+                       "  1  ") + gFaultMeaning + "\n"
+                       "  2  unusable input or usage (" + gUnusableExamples + "),\n"
                        "     or output that could not be written\n"
-                       "Messages: one line on standard error, \"") +
+                       "Messages: one line on standard error, \"" +
            gProgramName + ": WHAT: WHY\".";
+}
+
+void SetStatusMeanings(const char* fault, const char* unusable) {
+    gFaultMeaning = fault;
+    gUnusableExamples = unusable;
 }
 
 void Complain(const std::string& what, const std::string& why) { ReportMessage(what + ": " + why); }

@@ -26,6 +26,11 @@ inline constexpr int kExitBadInput = 2;
 void SetProgramName(const char* name);
 const char* ProgramName();
 
+// What statuses 1 and 2 mean in the tool's own words, for ExitStatusHelp
+// ("a check or --strict found a fault"; "missing or unreadable file, not a
+// module, bad option"); set by RunVerbs from the tool's verb table.
+void SetStatusMeanings(const char* fault, const char* unusable);
+
 // The table above as `--help` shows it at the end of every command's help.
 std::string ExitStatusHelp();
 

@@ -126,6 +126,9 @@ CLI::Validator OneOf(const std::vector<std::string>& words) {
 const std::vector<std::string>& CommandLine() { return gCommandLine; }
 
 int RunVerbs(const VerbTable& table, int argc, char** argv) {
+    GuardStandardStreams();
+    SetProgramName(table.tool);  // every message and progress line begins with it
+    SetStatusMeanings(table.faultMeaning, table.unusableExamples);
     gCommandLine.assign(argv + 1, argv + argc);
     CLI::App app{table.about, table.tool};
     app.formatter(std::make_shared<Formatter>());

@@ -35,9 +35,12 @@ struct VerbTable {
     // The text of --version, and its line in the help; no --version when null.
     std::string (*version)() = nullptr;
     const char* versionAbout = "print the version and exit";
+    // What statuses 1 and 2 mean for this tool, in its help (status.h).
+    const char* faultMeaning = "a check or --strict found a fault";
+    const char* unusableExamples = "missing or unreadable file, not a module, bad option";
 };
 
-// Parses the command line, runs the verb it names and returns its status;
+// Guards the standard streams (output.h), then parses the command line, runs the verb it names and returns its status;
 // help and version end with 0, an unusable command line with one message
 // ("TOOL: VERB: WHAT: WHY (TOOL VERB --help)") and 2.
 int RunVerbs(const VerbTable& table, int argc, char** argv);

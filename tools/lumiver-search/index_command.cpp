@@ -337,7 +337,7 @@ void DeclareIndex(CLI::App& command) {
         ->required();
     command.add_flag("--prune", gOptions.prune, "drop the documents whose files are gone");
     command.add_option("--jobs", gOptions.jobs, "read this many documents at a time")
-        ->check(Between(1, 64))
+        ->check(Between<long long>(1, 64))
         ->capture_default_str();
     command.footer(
         "Prints what it did: N added, N updated, N unchanged, N removed, N failed. A document that cannot be\n"

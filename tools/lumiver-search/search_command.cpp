@@ -98,7 +98,7 @@ void DeclareSearch(CLI::App& command) {
                        "after --")
         ->required();
     command.add_option("--limit", gOptions.limit, "show at most this many documents")
-        ->check(Between(1, 1000000))
+        ->check(Between<long long>(1, 1000000))
         ->capture_default_str();
     command.add_flag("--substring", gOptions.substring,
                      "let a phrase's first word end a page word, its last begin one, and a lone word lie inside one");

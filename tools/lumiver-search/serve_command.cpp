@@ -145,7 +145,7 @@ void DeclareServe(CLI::App& command) {
     command.add_option("DB", gOptions.database, "the index file")->required();
     command.add_option("--bind", gOptions.bind, "the address to listen on")->capture_default_str();
     command.add_option("--port", gOptions.port, "the port to listen on (0: a free one, printed)")
-        ->check(Between(0, 65535))
+        ->check(Between<long long>(0, 65535))
         ->capture_default_str();
     command.add_option("--viewer", gOptions.viewer,
                        "the lumiver-view program that makes the views (default: the one beside this program)");

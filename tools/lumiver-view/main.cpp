@@ -92,8 +92,6 @@ const Verb kVerbs[] = {
 
 int main(int argc, char** argv) {
     using namespace lumiver_view;
-    GuardStandardStreams();
-    SetProgramName(kTool);
     VerbTable table{kTool,
                     "Runs a plug-in module in the reference viewer and reports what it did.",
                     "command",
