@@ -15,6 +15,7 @@
 #include "hlfile/reading.h"
 #include "hlfile/text.h"
 #include "hlfile/tokenizer.h"
+#include "hlfile/vocabulary.h"
 
 namespace lumiver {
 
@@ -141,25 +142,10 @@ struct KeywordText {
     Keyword keyword;
 };
 
-// Every keyword, apart from the case of its letters; no two are alike, so
-// the order only decides how soon a word is found: the hit tags, of which a
-// file holds the most, come first.
-constexpr KeywordText kKeywords[] = {
-    {"<loc", Keyword::kHitTag},
-    {"<location", Keyword::kHitTag},
-    {"<loc>", Keyword::kHitTag},
-    {"<location>", Keyword::kHitTag},
-    {"<XML>", Keyword::kHeader},
-    {"<?XML", Keyword::kHeader},
-    {"<Body>", Keyword::kBodyTag},
-    {"<Body", Keyword::kBodyTag},
-    {"<highlights>", Keyword::kSectionOpen},
-    {"<highlight>", Keyword::kSectionOpen},
-    {"</highlights>", Keyword::kSectionClose},
-    {"</highlight>", Keyword::kSectionClose},
-    {"</Body>", Keyword::kBodyEnd},
-    {"</XML>", Keyword::kFileEnd},
-};
+// Every keyword (vocabulary.h), in its order.
+#define LUMIVER_KEYWORD_ENTRY(kind, text) {text, Keyword::k##kind},
+constexpr KeywordText kKeywords[] = {LUMIVER_KEYWORDS(LUMIVER_KEYWORD_ENTRY)};
+#undef LUMIVER_KEYWORD_ENTRY
 
 // Which keyword a word is. Keywords all start with "<": any other word is
 // told at its first byte, and most of the rest by their lengths.
@@ -174,10 +160,17 @@ Keyword KeywordOf(Word word) {
 // ---- Tags and marks -------------------------------------------------------------
 
 constexpr std::int32_t kNoPage = -1;
-// A position or length that does not fit its 16-bit field adds no hit: cut to
-// its low 16 bits it would highlight other text. 65535 is no position.
-constexpr std::int32_t kLastPosition = 65534;
-constexpr std::int32_t kLastLength = 65535;
+
+// The hit's three values, as their names pick them (vocabulary.h), or none.
+using HitValue = HitTagNamePlace;
+#define LUMIVER_HIT_VALUE_COUNT(id, name, alias) +1
+constexpr HitValue kNoHitValue = static_cast<HitValue>(0 LUMIVER_HIT_NAMES(LUMIVER_HIT_VALUE_COUNT));
+#undef LUMIVER_HIT_VALUE_COUNT
+
+// Whether a word is the name of a hit's value or its alias, apart from case.
+bool IsHitName(Word word, HitValue value) {
+    return Is(word, kHitTagNames[value].name) || Is(word, kHitTagNames[value].alias);
+}
 
 // The text of from, at most `most` bytes of it, into to, NUL-terminated.
 void CopyTextCut(char* to, const char* from, std::size_t most) {
@@ -215,27 +208,27 @@ inline void NotedAt(const FileReading* r, ReaderStep step, TagPlace tag, std::in
 
 template <bool Traced>
 void TakeBodyWord(FileReading* r, Word word) {
-    if (Is(word, "Units")) {
+    if (Is(word, kBodyTagNames[kBodyUnits])) {
         r->unitsMark = true;
     } else if (r->unitsMark) {
         CopyTextCut(r->unitsText, word.text, kUnitsTextLength);
         r->unitsMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kUnits);
-    } else if (Is(word, "color")) {
+    } else if (Is(word, kBodyTagNames[kBodyColor])) {
         r->colorMark = true;
     } else if (r->colorMark) {
         const char* digits = word.text[0] == '#' ? word.text + 1 : word.text;
         r->colorValid = ColorParseHex(digits, &r->red, &r->green, &r->blue) != 0;
         r->colorMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, r->colorValid ? 1 : 0, ReaderName::kColor);
-    } else if (Is(word, "mode")) {
+    } else if (Is(word, kBodyTagNames[kBodyMode])) {
         r->modeMark = true;
     } else if (r->modeMark) {
-        const bool active = Is(word, "active");
+        const bool active = Is(word, kModeActive);
         if (active) r->scroll = true;
         r->modeMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, active ? 1 : 0, ReaderName::kMode);
-    } else if (Is(word, "version")) {
+    } else if (Is(word, kBodyTagNames[kBodyVersion])) {
         r->versionMark = true;
     } else if (r->versionMark) {
         CopyTextCut(r->versionText, word.text, kVersionTextLength);
@@ -248,19 +241,19 @@ void TakeBodyWord(FileReading* r, Word word) {
 
 template <bool Traced>
 void TakeHitWord(FileReading* r, Word word) {
-    if (Is(word, "page") || Is(word, "pg")) {
+    if (IsHitName(word, kHitPage)) {
         r->pageMark = true;
     } else if (r->pageMark) {
         r->hitPage = DecimalValue(word.text);
         r->pageMark = false;
         Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitPage, ReaderName::kPage);
-    } else if (Is(word, "position") || Is(word, "pos")) {
+    } else if (IsHitName(word, kHitPosition)) {
         r->positionMark = true;
     } else if (r->positionMark) {
         r->hitPosition = DecimalValue(word.text);
         r->positionMark = false;
         Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitPosition, ReaderName::kPosition);
-    } else if (Is(word, "length") || Is(word, "len")) {
+    } else if (IsHitName(word, kHitLength)) {
         r->lengthMark = true;
     } else if (r->lengthMark) {
         r->hitLength = DecimalValue(word.text);
@@ -297,8 +290,6 @@ constexpr bool ContinuesPlainWord(std::int32_t c) {
     return (kCharClasses[static_cast<std::size_t>(c)] & (ClassWord | ClassTagEnd)) == ClassWord;
 }
 
-// The hit's three values, as a plain tag's names pick them.
-enum HitValue { kHitPage, kHitPosition, kHitLength, kNoHitValue };
 
 // The length bytes at text as a number, the first byte lowest, each ASCII
 // letter in lower case; other bytes change too, so a match tells letters
@@ -311,30 +302,52 @@ std::uint64_t LowerCaseBytes(const char* text) {
     return bytes | kCaseBits;
 }
 
-template <std::size_t Length>
-constexpr std::uint64_t NameBytes(const char (&name)[Length + 1]) {
-    std::uint64_t bytes = 0;
-    for (std::size_t i = Length; i-- > 0;) bytes = bytes << 8 | static_cast<unsigned char>(name[i]);
-    return bytes;
+// Up to eight bytes of text, joined from pieces of the vocabulary, as one
+// number, the first byte lowest, and how many they are: what a fast reading
+// compares eight bytes of the text with at once.
+struct TextBytes {
+    std::uint64_t bytes;
+    std::size_t length;
+};
+
+constexpr TextBytes Joined(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    TextBytes out{0, 0};
+    for (std::string_view piece : {a, b, c}) {
+        for (char ch : piece) {
+            // Past eight bytes the shift is no constant expression: a piece
+            // too long fails to compile.
+            out.bytes |= std::uint64_t{static_cast<unsigned char>(ch)} << (out.length < 8 ? 8 * out.length : 64);
+            ++out.length;
+        }
+    }
+    return out;
+}
+
+// The name or the alias of a hit's value.
+template <HitValue Value, bool Alias>
+constexpr std::string_view HitName() {
+    return Alias ? kHitTagNames[Value].alias : kHitTagNames[Value].name;
+}
+
+template <HitValue Value, bool Alias>
+inline bool IsHitNameBytes(const char* word, std::size_t length) {
+    constexpr std::string_view name = HitName<Value, Alias>();
+    return length == name.size() && LowerCaseBytes<name.size()>(word) == Joined(name).bytes;
 }
 
 // Which of the hit's values an attribute name stands for. A name matches
 // whatever the case of its letters, as the word-by-word reading has it; the
 // word holds word characters alone, and of those only the letters match a
-// name's letters apart from case.
+// name's letters apart from case. Decided by the lengths for nearly every
+// word.
 HitValue HitValueNamed(const char* word, std::size_t length) {
-    switch (length) {
-    case 2: return LowerCaseBytes<2>(word) == NameBytes<2>("pg") ? kHitPage : kNoHitValue;
-    case 3: {
-        const std::uint64_t bytes = LowerCaseBytes<3>(word);
-        if (bytes == NameBytes<3>("pos")) return kHitPosition;
-        return bytes == NameBytes<3>("len") ? kHitLength : kNoHitValue;
+#define LUMIVER_HIT_VALUE_NAMED(id, name, alias)                                                 \
+    if (IsHitNameBytes<kHit##id, false>(word, length) || IsHitNameBytes<kHit##id, true>(word, length)) { \
+        return kHit##id;                                                                          \
     }
-    case 4: return LowerCaseBytes<4>(word) == NameBytes<4>("page") ? kHitPage : kNoHitValue;
-    case 6: return LowerCaseBytes<6>(word) == NameBytes<6>("length") ? kHitLength : kNoHitValue;
-    case 8: return LowerCaseBytes<8>(word) == NameBytes<8>("position") ? kHitPosition : kNoHitValue;
-    default: return kNoHitValue;
-    }
+    LUMIVER_HIT_NAMES(LUMIVER_HIT_VALUE_NAMED)
+#undef LUMIVER_HIT_VALUE_NAMED
+    return kNoHitValue;
 }
 
 // The rest of a hit tag written the plain way search engines write it
@@ -478,22 +491,51 @@ constexpr std::uint64_t FirstBytes(std::uint64_t bytes) {
     return Length >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * Length)) - 1);
 }
 
+// Whether the eight bytes at `at` begin with a name and the "=" after it;
+// a name of eight letters has its "=" as the ninth byte.
+template <HitValue Value, bool Alias>
+inline bool IsCommonName(std::uint64_t bytes, const char* at) {
+    constexpr std::string_view name = HitName<Value, Alias>();
+    if constexpr (name.size() < 8) {
+        return FirstBytes<name.size() + 1>(bytes) == Joined(name, "=").bytes;
+    } else {
+        return bytes == Joined(name).bytes && at[8] == '=';
+    }
+}
+
 // The value an attribute name at `at` stands for, with the "=" after it,
-// and `at` moved past both; kNoHitValue for anything else.
+// and `at` moved past both; kNoHitValue for anything else. The aliases,
+// which standard writers write, are tried first.
 inline HitValue CommonHitName(const char** at) {
     const std::uint64_t bytes = EightBytes(*at);
-    const auto name = [&](std::size_t length, HitValue value) {
-        *at += length;
-        return value;
-    };
-    if (FirstBytes<3>(bytes) == NameBytes<3>("pg=")) return name(3, kHitPage);
-    if (FirstBytes<4>(bytes) == NameBytes<4>("pos=")) return name(4, kHitPosition);
-    if (FirstBytes<4>(bytes) == NameBytes<4>("len=")) return name(4, kHitLength);
-    if (FirstBytes<5>(bytes) == NameBytes<5>("page=")) return name(5, kHitPage);
-    if (FirstBytes<7>(bytes) == NameBytes<7>("length=")) return name(7, kHitLength);
-    if (bytes == NameBytes<8>("position") && (*at)[8] == '=') return name(9, kHitPosition);
+#define LUMIVER_COMMON_NAME(id, name, alias)             \
+    if (IsCommonName<kHit##id, true>(bytes, *at)) {      \
+        *at += HitName<kHit##id, true>().size() + 1;      \
+        return kHit##id;                                 \
+    }
+    LUMIVER_HIT_NAMES(LUMIVER_COMMON_NAME)
+#undef LUMIVER_COMMON_NAME
+#define LUMIVER_COMMON_NAME(id, name, alias)             \
+    if (IsCommonName<kHit##id, false>(bytes, *at)) {     \
+        *at += HitName<kHit##id, false>().size() + 1;     \
+        return kHit##id;                                 \
+    }
+    LUMIVER_HIT_NAMES(LUMIVER_COMMON_NAME)
+#undef LUMIVER_COMMON_NAME
     return kNoHitValue;
 }
+
+// The pieces of the line as most writers write it, `<loc pg="3" pos="120"
+// len="2"/>` and a line break: the aliases, the values quoted.
+constexpr TextBytes kStandardTag = Joined(LUMIVER_HIT_TAG_WORD, " ");
+constexpr TextBytes kStandardPage = Joined(HitName<kHitPage, true>(), "=\"");
+constexpr TextBytes kStandardPosition = Joined("\" ", HitName<kHitPosition, true>(), "=\"");
+constexpr TextBytes kStandardLength = Joined("\" ", HitName<kHitLength, true>(), "=\"");
+constexpr TextBytes kStandardEnd = Joined("\"/>");
+// The end, a line feed and the next line's tag word, but for the space
+// after it.
+constexpr TextBytes kStandardEndAndTag = Joined("\"/>\n", LUMIVER_HIT_TAG_WORD);
+static_assert(kStandardEndAndTag.length == 8, "the end and the next tag word are compared as eight bytes");
 
 // One to nine digits at *at as a number, *at moved past them; false for
 // none or more, found at the tenth digit: no more than ten bytes are read
@@ -520,10 +562,12 @@ inline bool LineDigits(const char** at, std::uint32_t* number) {
 // line failed.
 inline bool StandardPositionAndLength(const char** at, std::uint32_t* position, std::uint32_t* length) {
     const char* p = *at;
-    if (FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
-    p += 7;
-    if (!LineDigits(&p, position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
-    p += 7;
+    if (FirstBytes<kStandardPosition.length>(EightBytes(p)) != kStandardPosition.bytes) return false;
+    p += kStandardPosition.length;
+    if (!LineDigits(&p, position) || FirstBytes<kStandardLength.length>(EightBytes(p)) != kStandardLength.bytes) {
+        return false;
+    }
+    p += kStandardLength.length;
     if (!LineDigits(&p, length)) return false;
     *at = p;
     return true;
@@ -535,8 +579,8 @@ inline bool StandardPositionAndLength(const char** at, std::uint32_t* position, 
 inline bool StandardHitValues(const char** at, std::uint32_t* page, std::uint32_t* position,
                               std::uint32_t* length) {
     const char* p = *at;
-    if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
-    p += 4;
+    if (FirstBytes<kStandardPage.length>(EightBytes(p)) != kStandardPage.bytes) return false;
+    p += kStandardPage.length;
     if (!LineDigits(&p, page) || !StandardPositionAndLength(&p, position, length)) return false;
     *at = p;
     return true;
@@ -547,10 +591,11 @@ inline bool StandardHitValues(const char** at, std::uint32_t* page, std::uint32_
 inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
     const char* p = *at;
     std::uint32_t page = 0, position = 0, length = 0;
-    if (!StandardHitValues(&p, &page, &position, &length) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) {
+    if (!StandardHitValues(&p, &page, &position, &length) ||
+        FirstBytes<kStandardEnd.length>(EightBytes(p)) != kStandardEnd.bytes) {
         return false;
     }
-    p += 3;
+    p += kStandardEnd.length;
     if (*p != '\n' && *p != '\r') return false;
     values[kHitPage] = static_cast<std::int32_t>(page);
     values[kHitPosition] = static_cast<std::int32_t>(position);
@@ -626,12 +671,13 @@ bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
         return false;
     }
     while (*at == ' ' || *at == '\t') ++at;
-    if (!CommonLineFits(r, at) || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) {
+    if (!CommonLineFits(r, at) || FirstBytes<kStandardTag.length>(EightBytes(at)) != kStandardTag.bytes) {
         return false;
     }
-    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at + 4);
-    source.wordEnd = at + 4;
-    *tagWord = {at, 4};
+    constexpr std::size_t kTagWordLength = kStandardTag.length - 1;
+    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at + kTagWordLength);
+    source.wordEnd = at + kTagWordLength;
+    *tagWord = {at, kTagWordLength};
     return true;
 }
 
@@ -715,7 +761,9 @@ inline const char* NextStandardTag(const char* at, const char* end) {
     }
     ++at;
     while (at != end && (*at == ' ' || *at == '\t')) ++at;
-    if (end - at < kCommonLineMost || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) return nullptr;
+    if (end - at < kCommonLineMost || FirstBytes<kStandardTag.length>(EightBytes(at)) != kStandardTag.bytes) {
+        return nullptr;
+    }
     return at;
 }
 
@@ -753,8 +801,8 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     // to reach.
     while (end - at >= 3 * kCommonLineMost) {
         const char* p = at;
-        if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) break;
-        p += 4;
+        if (FirstBytes<kStandardPage.length>(EightBytes(p)) != kStandardPage.bytes) break;
+        p += kStandardPage.length;
         if ((EightBytes(p) & pageMask) == pageText) {
             p += pageDigits;
         } else {
@@ -769,13 +817,16 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
         // The line's end and the next line's tag word: mostly `"/>`, a line
         // feed and "<loc " straight after it.
         const char* next;
-        if (EightBytes(p) == NameBytes<8>("\"/>\n<loc") && p[8] == ' ') {
-            next = p + 4;
+        if (EightBytes(p) == kStandardEndAndTag.bytes && p[8] == ' ') {
+            next = p + kStandardEnd.length + 1;
         } else {
-            if (FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>") || (p[3] != '\n' && p[3] != '\r')) break;
-            next = NextStandardTag(p + 3, end);
+            if (FirstBytes<kStandardEnd.length>(EightBytes(p)) != kStandardEnd.bytes ||
+                (p[kStandardEnd.length] != '\n' && p[kStandardEnd.length] != '\r')) {
+                break;
+            }
+            next = NextStandardTag(p + kStandardEnd.length, end);
         }
-        lineEnd = p + 3;
+        lineEnd = p + kStandardEnd.length;
         lastTag = tag;
         // Of a standard line only the position or the length can be too large.
         if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
@@ -789,13 +840,13 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
         }
         if (next == nullptr) break;
         tag = next;
-        at = next + 5;
+        at = next + kStandardTag.length;
     }
     if (lineEnd == nullptr) return false;
     if (held != 0) HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
     char* const resume = source.copy + (lineEnd - value);
     FillWorkingCopy(&source, resume, gCopyFillStep);
-    source.wordEnd = source.copy + (lastTag - value) + 4;
+    source.wordEnd = source.copy + (lastTag - value) + (kStandardTag.length - 1);
     TokenizerResumeAt(&source.tokenizer, &source.cursor, resume);
     return true;
 }

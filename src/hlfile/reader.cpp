@@ -83,7 +83,7 @@ void ShowHits(FileReading* r) {
         color.values[2] = ColorComponent(r->blue);
         colorShown = &color;
     }
-    const bool characters = TextCompareNoCase(r->unitsText, "characters") == 0;
+    const bool characters = TextCompareNoCase(r->unitsText, kUnitsCharacters) == 0;
     Note(r, ReaderStep::kUnitsSettled, nullptr, 0, characters ? 1 : 0);
     Note(r, ReaderStep::kColorSettled, nullptr, 0, colorShown != nullptr ? 1 : 0);
     std::int32_t version = kDefaultWordFinderVersion;

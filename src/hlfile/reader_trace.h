@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "hlfile/vocabulary.h"
+
 namespace lumiver {
 
 // The reader's decisions, in the order it makes them.
@@ -41,8 +43,15 @@ enum class ReaderStep : std::uint8_t {
                       // waits for: passed over; value: 1 in a hit tag, 0 in a body tag
 };
 
-// The names of a tag's attributes.
-enum class ReaderName : std::uint8_t { kUnits, kColor, kMode, kVersion, kPage, kPosition, kLength };
+// The names of a tag's attributes: the body tag's, then the hit tag's, in
+// the order of the vocabulary's lists.
+#define LUMIVER_READER_BODY_NAME(id, name) k##id,
+#define LUMIVER_READER_HIT_NAME(id, name, alias) k##id,
+enum class ReaderName : std::uint8_t {
+    LUMIVER_BODY_NAMES(LUMIVER_READER_BODY_NAME) LUMIVER_HIT_NAMES(LUMIVER_READER_HIT_NAME)
+};
+#undef LUMIVER_READER_BODY_NAME
+#undef LUMIVER_READER_HIT_NAME
 
 // What became of a hit tag's values.
 enum class ReaderHitOutcome : std::int32_t {
