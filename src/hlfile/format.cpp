@@ -55,8 +55,8 @@ char* FindJoinedTags(char* text, std::size_t length) {
 // are made the value's again (it writes a NUL after a word), the copy is
 // filled further, and the word is taken anew from where it started: the
 // same word the tokenizer would have found with the whole text copied.
-[[gnu::noinline]] char* NextWordPastFilled(WordSource* source, char* start, std::int32_t pending,
-                                           std::int32_t pendingAfter, std::int32_t* length) {
+[[gnu::noinline]] char* NextWordPastFilled(WordSource* source, char* start, TokenizerMark mark,
+                                           std::int32_t* length) {
     for (;;) {
         // The byte before the start is where a word in hand may have put
         // back the character after it.
@@ -67,8 +67,7 @@ char* FindJoinedTags(char* text, std::size_t length) {
         // read again no more than a few times.
         FillWorkingCopy(source, source->filled, gCopyFillStep > 2 * read ? gCopyFillStep : 2 * read);
         source->cursor = start;
-        source->tokenizer.pending = pending;
-        source->tokenizer.pendingAfter = pendingAfter;
+        TokenizerRestore(&source->tokenizer, mark);
         char* const word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, length);
         if (source->cursor != source->filled || source->filled == source->end) return word;
     }
@@ -84,11 +83,10 @@ char* FindJoinedTags(char* text, std::size_t length) {
     } else {
         std::int32_t length = 0;
         char* const start = source->cursor;
-        const std::int32_t pending = source->tokenizer.pending;
-        const std::int32_t pendingAfter = source->tokenizer.pendingAfter;
+        const TokenizerMark mark = TokenizerSave(&source->tokenizer);
         word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, &length);
         if (source->cursor == source->filled && source->filled != source->end) [[unlikely]] {
-            word = NextWordPastFilled(source, start, pending, pendingAfter, &length);
+            word = NextWordPastFilled(source, start, mark, &length);
         }
         if (word == nullptr) return {nullptr, 0};
         source->wordEnd = word + length;
@@ -112,7 +110,7 @@ template <bool Traced>
             // The tokenizer read the word's bytes one after another, and the
             // one that ended it, unless that was the text's end.
             const std::ptrdiff_t gathered = source.wordEnd - source.tokenizer.tokenText;
-            r->tokenTextAt = source.cursor - (source.tokenizer.pending != 0 ? 1 : 0) - gathered;
+            r->tokenTextAt = source.cursor - (TokenizerInHand(&source.tokenizer) != 0 ? 1 : 0) - gathered;
         }
     }
     return word;
@@ -609,7 +607,7 @@ inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
 // held back, and one space follows the word.
 inline bool CommonLineMayFollow(const FileReading* r, Word tagWord) {
     return tagWord.text[tagWord.length - 1] != '>' && !r->pageMark && !r->positionMark && !r->lengthMark &&
-           r->words.nextPiece == nullptr && r->words.tokenizer.pending == ' ';
+           r->words.nextPiece == nullptr && TokenizerInHand(&r->words.tokenizer) == ' ';
 }
 
 // The rest of a hit tag in the common form, from the character in hand on,
@@ -664,7 +662,7 @@ bool ReadCommonHitLine(FileReading* r, Word tagWord) {
 bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
     WordSource& source = r->words;
     char* at = source.cursor;
-    const std::int32_t c = source.tokenizer.pending;
+    const std::int32_t c = TokenizerInHand(&source.tokenizer);
     if (c == '\r' && *at == '\n') {
         ++at;
     } else if (c != '\n') {
