@@ -112,13 +112,13 @@ inline HitValue HitValueNamed(const char* word, std::size_t length) {
 // ends before, a value of ten digits or more (it may need holding at the
 // end of the 32-bit range), a word with a ">" that is not a bare tag end
 // (tags written together among them), a sentence end, a quoted word, a
-// word of the longest length, the end of the text. Then nothing has been
-// changed and false is returned.
+// word of the longest length, more than four words that are no names, the
+// end of the text. Then nothing has been changed and false is returned.
 //
 // Inlined into both forms of the reading (format.cpp): it runs for nearly
 // every tag that is not a standard line, and the call would cost about what
-// its own work does. Traced, a word that is no name is left to the
-// word-by-word reading too, which notes it.
+// its own work does. Traced, the words it passes over are reported as the
+// word-by-word reading reports them.
 template <bool Traced>
 [[gnu::always_inline]] inline bool ReadPlainHitTag(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
@@ -135,6 +135,12 @@ template <bool Traced>
     if (IsWordChar(look.c)) return false;
     std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
     HitValue waiting = kNoHitValue;            // the value the last name waits for
+    // The words passed over, reported once the tag is read (traced); a tag
+    // with more of them is left to the word-by-word reading, traced or not.
+    constexpr std::size_t kPassedMost = 4;
+    const char* passed[kPassedMost];
+    std::size_t passedLength[kPassedMost];
+    std::size_t passedCount = 0;
     for (;;) {
         TokenizerLookSkipSeparators(&look);
         const std::int32_t c = look.c;
@@ -164,13 +170,23 @@ template <bool Traced>
             if (!IsWordChar(c) || c == '\'' || c == '(') return false;
             while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
             if (*at == '>' || at - word >= kTokenMaxLength - 1) return false;
-            waiting = HitValueNamed(word, static_cast<std::size_t>(at - word));
-            if (Traced && waiting == kNoHitValue) return false;
+            const std::size_t length = static_cast<std::size_t>(at - word);
+            waiting = HitValueNamed(word, length);
+            if (waiting == kNoHitValue) {
+                if (passedCount == kPassedMost) return false;
+                passed[passedCount] = word;
+                passedLength[passedCount++] = length;
+            }
         }
         look.c = static_cast<unsigned char>(*at++);
         look.at = at;
         // The text's NUL ends the word and the tag before it is closed.
         if (look.c == 0) return false;
+    }
+    if constexpr (Traced) {
+        for (std::size_t i = 0; i < passedCount; ++i) {
+            NoteToTrace(r, ReaderStep::kWordPassed, passed[i], passedLength[i], 1);
+        }
     }
     TokenizerResumeAt(&source.tokenizer, &source.cursor, look.at);
     r->hitPage = values[kHitPage];
@@ -439,7 +455,9 @@ inline bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
 // page whose positions ascend held together and handed to the list at once
 // (HighlightListAddRun, which grows a page's array once for them), and the
 // tokenizer set once, after the last line, where the line-by-line reading
-// leaves it. The list ends as that reading leaves it.
+// leaves it. The list ends as that reading leaves it. Traced, the run is
+// read the same way; only each hit goes to the list by itself, as the
+// line-by-line reading adds it, so that what became of it is reported.
 
 // How many hits are held before they go to the list.
 constexpr std::uint32_t kRunMost = 256;
@@ -464,8 +482,10 @@ inline const char* NextStandardTag(const char* at, const char* end) {
 // The hit tag in hand and the standard lines after it, read as one run;
 // false, with nothing changed, when the tag in hand is no standard line.
 // The hits go to the list from here, so the record's values of the current
-// hit tag, which each tag's reading sets afresh, are left as they were.
-inline bool ReadStandardHitRun(FileReading* r, Word tagWord) {
+// hit tag, which each tag's reading sets afresh, are left as they were
+// (traced, they are each line's, for its note).
+template <bool Traced>
+bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
     if (!CommonLineMayFollow(r, tagWord)) return false;
     // The run is read in the value, where the copy would hold the same bytes
@@ -522,8 +542,13 @@ inline bool ReadStandardHitRun(FileReading* r, Word tagWord) {
         }
         lineEnd = p + kStandardEnd.length;
         lastTag = tag;
-        // Of a standard line only the position or the length can be too large.
-        if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
+        if constexpr (Traced) {
+            r->hitPage = static_cast<std::int32_t>(page);
+            r->hitPosition = static_cast<std::int32_t>(position);
+            r->hitLength = static_cast<std::int32_t>(length);
+            AddHitNoted(r, TagPlace{static_cast<std::uint32_t>(tag - value), kStandardTag.length - 1});
+        } else if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
+            // Of a standard line only the position or the length can be too large.
             if (held != 0 && (held == kRunMost || page != runPage || position <= runLast)) {
                 HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
                 held = 0;

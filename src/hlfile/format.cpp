@@ -50,12 +50,6 @@ inline void Noted(const FileReading* r, ReaderStep step, const char* word = null
     if constexpr (Traced) NoteToTrace(r, step, word, length, value, name);
 }
 
-// A tag's own word, as a note names it once the tag's other words are read.
-struct TagPlace {
-    std::uint32_t place;
-    std::size_t length;
-};
-
 template <bool Traced>
 inline TagPlace PlaceOf(const FileReading* r, Word word) {
     if constexpr (Traced) return {WordPlace(r, word.text), word.length};
@@ -167,7 +161,7 @@ std::int32_t MarksWaiting(const FileReading* r) {
 }
 
 // AddHit with a trace: the same, and what became of the tag reported.
-void AddHitNoted(FileReading* r, TagPlace tag) {
+void AddHitAndNote(FileReading* r, TagPlace tag) {
     constexpr bool Traced = true;
     ReaderHitOutcome outcome = ReaderHitOutcome::kAdded;
     if (r->hitPage == kNoPage) {
@@ -192,7 +186,7 @@ void AddHitNoted(FileReading* r, TagPlace tag) {
 template <bool Traced>
 void AddHit(FileReading* r, TagPlace tag) {
     if constexpr (Traced) {
-        AddHitNoted(r, tag);
+        AddHitAndNote(r, tag);
         return;
     }
     if (!HitValuesFit(r)) return;
@@ -206,7 +200,7 @@ void AddHit(FileReading* r, TagPlace tag) {
 template <bool Traced>
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
-        if (Traced || !ReadStandardHitRun(r, tagWord)) {
+        if (!ReadStandardHitRun<Traced>(r, tagWord)) {
             r->hitPage = kNoPage;
             r->hitPosition = -1;
             r->hitLength = 0;
@@ -286,6 +280,8 @@ bool ReadWords(FileReading* r) {
 }
 
 }  // namespace
+
+void hlformat::AddHitNoted(FileReading* r, TagPlace tag) { AddHitAndNote(r, tag); }
 
 void FillWorkingCopy(WordSource* source, char* from, std::size_t ahead) {
     if (source->filled == source->end) return;

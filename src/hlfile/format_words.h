@@ -154,6 +154,16 @@ inline Keyword KeywordOf(Word word) {
 
 constexpr std::int32_t kNoPage = -1;
 
+// A tag's own word, as a note names it once the tag's other words are read.
+struct TagPlace {
+    std::uint32_t place;
+    std::size_t length;
+};
+
+// Traced: adds the hit of the tag just read (the record's values) to the
+// list, as the word-by-word reading adds it, and reports what became of it.
+void AddHitNoted(FileReading* r, TagPlace tag);
+
 // The hit's three values, as their names pick them (vocabulary.h), or none.
 using HitValue = HitTagNamePlace;
 #define LUMIVER_HIT_VALUE_COUNT(id, name, alias) +1

@@ -1,8 +1,11 @@
 // What the highlight file reader decides, reported at each decision to a
 // trace, for the tools that explain what became of a file's tags. The
-// plug-in itself installs no trace: in the module every report is one test
-// of a null pointer, and the reader's behaviour is the same with a trace as
-// without one.
+// plug-in itself installs no trace. The format's reading (format.cpp) is
+// made in two forms from one source, chosen once, as a reading starts: the
+// module's form makes no report and tests for none; the end's few reports
+// (reader.cpp) are one test of a null pointer each. Both forms take the
+// same route through the format, and the reader's behaviour is the same
+// with a trace as without one.
 #pragma once
 
 #include <cstdint>

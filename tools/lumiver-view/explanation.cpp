@@ -47,6 +47,13 @@ std::string HitNamesListed() {
     return listed;
 }
 
+// The body tag's names, as a message lists them: "Units, color, ...".
+std::string BodyNamesListed() {
+    std::string listed;
+    for (std::string_view name : lumiver::kBodyTagNames) listed += (listed.empty() ? "" : ", ") + std::string(name);
+    return listed;
+}
+
 // Whether a word is the header, apart from case.
 bool IsHeader(std::string_view word);
 
@@ -427,7 +434,7 @@ struct ExplanationBuilder::State {
             passedNames.push_back(Quoted(word(note)));
         } else if (body) {
             bodyProblem(Fate::kUnknownName, Quoted(word(note)) +
-                                                " is no name of a body tag (Units, color, mode, version): passed over");
+                                                " is no name of a body tag (" + BodyNamesListed() + "): passed over");
         }
     }
 
