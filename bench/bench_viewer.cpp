@@ -1,10 +1,10 @@
 #include "bench_viewer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "boundary/state.h"
+#include "hlfile/vocabulary.h"
 #include "shell/handshake.h"
 
 namespace lumiver::bench {
@@ -51,6 +51,10 @@ GeneratedHit NthHit(std::size_t k, std::uint32_t hitsPerPage) {
             static_cast<std::uint16_t>(1 + k % 3)};
 }
 
+std::string Attribute(HitTagNamePlace name, const std::string& value) {
+    return std::string(kHitTagNames[name].alias) + "=\"" + value + "\"";
+}
+
 }  // namespace
 
 std::vector<GeneratedHit> GenerateHits(std::size_t count, std::uint32_t hitsPerPage) {
@@ -76,10 +80,11 @@ std::string GenerateHighlightFile(std::size_t bytes, std::vector<GeneratedHit>* 
     if (hits != nullptr) hits->clear();
     for (std::size_t k = 0; text.size() + sizeof kTail - 1 < bytes; ++k) {
         const GeneratedHit hit = NthHit(k, kFileHitsPerPage);
-        char line[80];
-        std::snprintf(line, sizeof line, "<loc pg=\"%d\" pos=\"%u\" len=\"%u\"/>\n", hit.page,
-                      unsigned{hit.position}, unsigned{hit.length});
-        text += line;
+        // The line most writers write: the aliases, the values quoted.
+        text += LUMIVER_HIT_TAG_WORD " ";
+        text += Attribute(kHitPage, std::to_string(hit.page)) + " ";
+        text += Attribute(kHitPosition, std::to_string(hit.position)) + " ";
+        text += Attribute(kHitLength, std::to_string(hit.length)) + "/>\n";
         if (hits != nullptr) hits->push_back(hit);
     }
     text += kTail;

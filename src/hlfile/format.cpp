@@ -3,181 +3,35 @@
 // and the hit list they make. What the reading settles (units, colour,
 // scrolling, version) is left in the reading's record for the end
 // (reader.cpp) to act on.
-#include <array>
-#include <bit>
+//
+// This file is the grammar: the word-by-word reading, which reads every form
+// of the format. The faster readings of the forms search engines write
+// (fast_readings.h) are tried first where they may apply; each reads what
+// this reading reads, or nothing.
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-#include "boundary/ascii.h"
 #include "hits/highlight_list.h"
-#include "hlfile/char_classes.h"
+#include "hlfile/fast_readings.h"
+#include "hlfile/format_words.h"
 #include "hlfile/reading.h"
 #include "hlfile/text.h"
 #include "hlfile/tokenizer.h"
+#include "hlfile/vocabulary.h"
 
 namespace lumiver {
 
 namespace {
 
-// ---- Words ---------------------------------------------------------------------
-
-// AsciiLower of every byte, looked up rather than decided for each byte of
-// each keyword test.
-constexpr std::array<unsigned char, 256> BuildLowerCase() {
-    std::array<unsigned char, 256> lower{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        lower[byte] = static_cast<unsigned char>(AsciiLower(static_cast<char>(byte)));
-    }
-    return lower;
-}
-constexpr std::array<unsigned char, 256> kLowerCase = BuildLowerCase();
-
-// A word or piece: NUL-terminated, changeable in place until the next word
-// is taken; text is null once the text is used up.
-struct Word {
-    char* text;
-    std::size_t length;
-};
-
-// The first ">" of the length bytes at text that a "<" follows, or null.
-// Words are short: a plain look at each byte is quicker than a call.
-char* FindJoinedTags(char* text, std::size_t length) {
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-        if (text[i] == '>' && text[i + 1] == '<') return text + i;
-    }
-    return nullptr;
-}
-
-// The tokenizer came to the end of the copy's filled part, where the NUL
-// that stands there may have ended what it read too soon. The bytes it read
-// are made the value's again (it writes a NUL after a word), the copy is
-// filled further, and the word is taken anew from where it started: the
-// same word the tokenizer would have found with the whole text copied.
-[[gnu::noinline]] char* NextWordPastFilled(WordSource* source, char* start, std::int32_t pending,
-                                           std::int32_t pendingAfter, std::int32_t* length) {
-    for (;;) {
-        // The byte before the start is where a word in hand may have put
-        // back the character after it.
-        char* const from = start != source->copy ? start - 1 : start;
-        const std::size_t read = static_cast<std::size_t>(source->filled - from);
-        std::memcpy(from, source->value + (from - source->copy), read);
-        // Twice what was read each time, so that a long run of separators is
-        // read again no more than a few times.
-        FillWorkingCopy(source, source->filled, gCopyFillStep > 2 * read ? gCopyFillStep : 2 * read);
-        source->cursor = start;
-        source->tokenizer.pending = pending;
-        source->tokenizer.pendingAfter = pendingAfter;
-        char* const word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, length);
-        if (source->cursor != source->filled || source->filled == source->end) return word;
-    }
-}
-
-// Inlined into the reader's three loops, whatever the compiler would judge:
-// it runs for every word, and the call costs about what its own work does.
-[[gnu::always_inline]] inline Word NextWord(WordSource* source) {
-    char* word = source->nextPiece;
-    if (word != nullptr) {
-        *word = '<';
-        source->nextPiece = nullptr;
-    } else {
-        std::int32_t length = 0;
-        char* const start = source->cursor;
-        const std::int32_t pending = source->tokenizer.pending;
-        const std::int32_t pendingAfter = source->tokenizer.pendingAfter;
-        word = TokenizerNextWordInPlace(&source->tokenizer, &source->cursor, &length);
-        if (source->cursor == source->filled && source->filled != source->end) [[unlikely]] {
-            word = NextWordPastFilled(source, start, pending, pendingAfter, &length);
-        }
-        if (word == nullptr) return {nullptr, 0};
-        source->wordEnd = word + length;
-    }
-    if (char* split = FindJoinedTags(word, static_cast<std::size_t>(source->wordEnd - word))) {
-        source->nextPiece = split + 1;
-        *source->nextPiece = '\0';
-        return {word, static_cast<std::size_t>(source->nextPiece - word)};
-    }
-    return {word, static_cast<std::size_t>(source->wordEnd - word)};
-}
-
-// NextWord in the reading's form: traced, a quoted word's place in the copy
-// is kept, for the notes about it or its pieces.
-template <bool Traced>
-[[gnu::always_inline]] inline Word NextWordOf(FileReading* r) {
-    const Word word = NextWord(&r->words);
-    if constexpr (Traced) {
-        WordSource& source = r->words;
-        if (word.text == source.tokenizer.tokenText) {
-            // The tokenizer read the word's bytes one after another, and the
-            // one that ended it, unless that was the text's end.
-            const std::ptrdiff_t gathered = source.wordEnd - source.tokenizer.tokenText;
-            r->tokenTextAt = source.cursor - (source.tokenizer.pending != 0 ? 1 : 0) - gathered;
-        }
-    }
-    return word;
-}
-
-// Whether the length bytes of word are keyword, apart from the case of the
-// ASCII letters: what TextCompareNoCase finds equal, decided by the lengths
-// for nearly every word.
-bool Is(const char* word, std::size_t length, std::string_view keyword) {
-    if (length != keyword.size()) return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (kLowerCase[static_cast<unsigned char>(word[i])] !=
-            kLowerCase[static_cast<unsigned char>(keyword[i])]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Is(Word word, std::string_view keyword) { return Is(word.text, word.length, keyword); }
-
-// What a word outside a tag is to the reader.
-enum class Keyword { kNone, kHeader, kBodyTag, kSectionOpen, kSectionClose, kHitTag, kBodyEnd, kFileEnd };
-
-struct KeywordText {
-    std::string_view text;
-    Keyword keyword;
-};
-
-// Every keyword, apart from the case of its letters; no two are alike, so
-// the order only decides how soon a word is found: the hit tags, of which a
-// file holds the most, come first.
-constexpr KeywordText kKeywords[] = {
-    {"<loc", Keyword::kHitTag},
-    {"<location", Keyword::kHitTag},
-    {"<loc>", Keyword::kHitTag},
-    {"<location>", Keyword::kHitTag},
-    {"<XML>", Keyword::kHeader},
-    {"<?XML", Keyword::kHeader},
-    {"<Body>", Keyword::kBodyTag},
-    {"<Body", Keyword::kBodyTag},
-    {"<highlights>", Keyword::kSectionOpen},
-    {"<highlight>", Keyword::kSectionOpen},
-    {"</highlights>", Keyword::kSectionClose},
-    {"</highlight>", Keyword::kSectionClose},
-    {"</Body>", Keyword::kBodyEnd},
-    {"</XML>", Keyword::kFileEnd},
-};
-
-// Which keyword a word is. Keywords all start with "<": any other word is
-// told at its first byte, and most of the rest by their lengths.
-Keyword KeywordOf(Word word) {
-    if (word.text[0] != '<') return Keyword::kNone;
-    for (const KeywordText& keyword : kKeywords) {
-        if (Is(word, keyword.text)) return keyword.keyword;
-    }
-    return Keyword::kNone;
-}
+using namespace hlformat;
 
 // ---- Tags and marks -------------------------------------------------------------
 
-constexpr std::int32_t kNoPage = -1;
-// A position or length that does not fit its 16-bit field adds no hit: cut to
-// its low 16 bits it would highlight other text. 65535 is no position.
-constexpr std::int32_t kLastPosition = 65534;
-constexpr std::int32_t kLastLength = 65535;
+// Whether a word is the name of a hit's value or its alias, apart from case.
+bool IsHitName(Word word, HitValue value) {
+    return Is(word, kHitTagNames[value].name) || Is(word, kHitTagNames[value].alias);
+}
 
 // The text of from, at most `most` bytes of it, into to, NUL-terminated.
 void CopyTextCut(char* to, const char* from, std::size_t most) {
@@ -196,12 +50,6 @@ inline void Noted(const FileReading* r, ReaderStep step, const char* word = null
     if constexpr (Traced) NoteToTrace(r, step, word, length, value, name);
 }
 
-// A tag's own word, as a note names it once the tag's other words are read.
-struct TagPlace {
-    std::uint32_t place;
-    std::size_t length;
-};
-
 template <bool Traced>
 inline TagPlace PlaceOf(const FileReading* r, Word word) {
     if constexpr (Traced) return {WordPlace(r, word.text), word.length};
@@ -215,27 +63,27 @@ inline void NotedAt(const FileReading* r, ReaderStep step, TagPlace tag, std::in
 
 template <bool Traced>
 void TakeBodyWord(FileReading* r, Word word) {
-    if (Is(word, "Units")) {
+    if (Is(word, kBodyTagNames[kBodyUnits])) {
         r->unitsMark = true;
     } else if (r->unitsMark) {
         CopyTextCut(r->unitsText, word.text, kUnitsTextLength);
         r->unitsMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, 0, ReaderName::kUnits);
-    } else if (Is(word, "color")) {
+    } else if (Is(word, kBodyTagNames[kBodyColor])) {
         r->colorMark = true;
     } else if (r->colorMark) {
         const char* digits = word.text[0] == '#' ? word.text + 1 : word.text;
         r->colorValid = ColorParseHex(digits, &r->red, &r->green, &r->blue) != 0;
         r->colorMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, r->colorValid ? 1 : 0, ReaderName::kColor);
-    } else if (Is(word, "mode")) {
+    } else if (Is(word, kBodyTagNames[kBodyMode])) {
         r->modeMark = true;
     } else if (r->modeMark) {
-        const bool active = Is(word, "active");
+        const bool active = Is(word, kModeActive);
         if (active) r->scroll = true;
         r->modeMark = false;
         Noted<Traced>(r, ReaderStep::kBodyValue, word.text, word.length, active ? 1 : 0, ReaderName::kMode);
-    } else if (Is(word, "version")) {
+    } else if (Is(word, kBodyTagNames[kBodyVersion])) {
         r->versionMark = true;
     } else if (r->versionMark) {
         CopyTextCut(r->versionText, word.text, kVersionTextLength);
@@ -248,19 +96,19 @@ void TakeBodyWord(FileReading* r, Word word) {
 
 template <bool Traced>
 void TakeHitWord(FileReading* r, Word word) {
-    if (Is(word, "page") || Is(word, "pg")) {
+    if (IsHitName(word, kHitPage)) {
         r->pageMark = true;
     } else if (r->pageMark) {
         r->hitPage = DecimalValue(word.text);
         r->pageMark = false;
         Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitPage, ReaderName::kPage);
-    } else if (Is(word, "position") || Is(word, "pos")) {
+    } else if (IsHitName(word, kHitPosition)) {
         r->positionMark = true;
     } else if (r->positionMark) {
         r->hitPosition = DecimalValue(word.text);
         r->positionMark = false;
         Noted<Traced>(r, ReaderStep::kHitValue, word.text, word.length, r->hitPosition, ReaderName::kPosition);
-    } else if (Is(word, "length") || Is(word, "len")) {
+    } else if (IsHitName(word, kHitLength)) {
         r->lengthMark = true;
     } else if (r->lengthMark) {
         r->hitLength = DecimalValue(word.text);
@@ -291,350 +139,6 @@ void ReadTag(FileReading* r, Word tagWord) {
     }
 }
 
-// A word character that goes on a word of a plain tag: not the ">" that may
-// end the tag.
-constexpr bool ContinuesPlainWord(std::int32_t c) {
-    return (kCharClasses[static_cast<std::size_t>(c)] & (ClassWord | ClassTagEnd)) == ClassWord;
-}
-
-// The hit's three values, as a plain tag's names pick them.
-enum HitValue { kHitPage, kHitPosition, kHitLength, kNoHitValue };
-
-// The length bytes at text as a number, the first byte lowest, each ASCII
-// letter in lower case; other bytes change too, so a match tells letters
-// only: every attribute name is letters alone.
-template <std::size_t Length>
-std::uint64_t LowerCaseBytes(const char* text) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, text, Length);
-    constexpr std::uint64_t kCaseBits = 0x2020202020202020u >> (64 - 8 * Length);
-    return bytes | kCaseBits;
-}
-
-template <std::size_t Length>
-constexpr std::uint64_t NameBytes(const char (&name)[Length + 1]) {
-    std::uint64_t bytes = 0;
-    for (std::size_t i = Length; i-- > 0;) bytes = bytes << 8 | static_cast<unsigned char>(name[i]);
-    return bytes;
-}
-
-// Which of the hit's values an attribute name stands for. A name matches
-// whatever the case of its letters, as the word-by-word reading has it; the
-// word holds word characters alone, and of those only the letters match a
-// name's letters apart from case.
-HitValue HitValueNamed(const char* word, std::size_t length) {
-    switch (length) {
-    case 2: return LowerCaseBytes<2>(word) == NameBytes<2>("pg") ? kHitPage : kNoHitValue;
-    case 3: {
-        const std::uint64_t bytes = LowerCaseBytes<3>(word);
-        if (bytes == NameBytes<3>("pos")) return kHitPosition;
-        return bytes == NameBytes<3>("len") ? kHitLength : kNoHitValue;
-    }
-    case 4: return LowerCaseBytes<4>(word) == NameBytes<4>("page") ? kHitPage : kNoHitValue;
-    case 6: return LowerCaseBytes<6>(word) == NameBytes<6>("length") ? kHitLength : kNoHitValue;
-    case 8: return LowerCaseBytes<8>(word) == NameBytes<8>("position") ? kHitPosition : kNoHitValue;
-    default: return kNoHitValue;
-    }
-}
-
-// The rest of a hit tag written the plain way search engines write it
-// (` pg="3" pos="120" len="2"/>`), read in one pass over its bytes instead
-// of word by word: every attribute name is followed by its value, digits
-// alone, and the tag ends with a ">" or "/>" standing alone. What it gives
-// is what the word-by-word reading gives for such a tag: the same values,
-// the same marks (none left waiting) and the words source where that
-// reading leaves it, except that no NUL is written into the text, which no
-// later word reads.
-//
-// Anything else is left to the word-by-word reading: a mark left waiting
-// by an earlier tag, a name whose value is not digits or that the tag
-// ends before, a value of ten digits or more (it may need holding at the
-// end of the 32-bit range), a word with a ">" that is not a bare tag end
-// (tags written together among them), a sentence end, a quoted word, a
-// word of the longest length, the end of the text. Then nothing has been
-// changed and false is returned.
-//
-// Inlined into both forms of the reading (below), as it was into the one
-// there was before there were two. Traced, a word that is no name is left
-// to the word-by-word reading too, which notes it.
-template <bool Traced>
-[[gnu::always_inline]] inline bool ReadPlainHitTag(FileReading* r, Word tagWord) {
-    WordSource& source = r->words;
-    if (tagWord.text[tagWord.length - 1] == '>' || r->pageMark || r->positionMark || r->lengthMark ||
-        source.nextPiece != nullptr) {
-        return false;
-    }
-    // The character in hand, that ended the tag's own word, and the cursor
-    // just past it; none when white space is held back.
-    TokenizerLook look;
-    if (!TokenizerLookAhead(&source.tokenizer, source.cursor, &look)) return false;
-    // A tag word cut at the longest length goes on in the next word, which
-    // starts at the character in hand; the word-by-word reading sees to it.
-    if (IsWordChar(look.c)) return false;
-    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
-    HitValue waiting = kNoHitValue;            // the value the last name waits for
-    for (;;) {
-        TokenizerLookSkipSeparators(&look);
-        const std::int32_t c = look.c;
-        char* at = look.at;
-        const char* const word = at - 1;
-        if (waiting != kNoHitValue) {
-            // The value: digits up to the end of the word, nine at the most.
-            std::uint32_t value = static_cast<std::uint32_t>(c) - unsigned{'0'};
-            if (value > 9) return false;
-            for (std::uint32_t digit; (digit = static_cast<unsigned char>(*at) - unsigned{'0'}) <= 9; ++at) {
-                value = value * 10 + digit;
-            }
-            if (at - word > 9 || ContinuesPlainWord(static_cast<unsigned char>(*at)) || *at == '>') return false;
-            values[waiting] = static_cast<std::int32_t>(value);
-            waiting = kNoHitValue;
-        } else if (c == '>' || c == '/') {
-            // A bare tag end, which nothing of a word may follow, nor a NUL,
-            // which may be where the copy's filled part ends.
-            if (c == '/' && *at++ != '>') return false;
-            if (IsWordChar(static_cast<unsigned char>(*at)) || *at == '\0') return false;
-            look.at = at;
-            break;
-        } else {
-            // A name, or a word the reading passes over. The scan is not
-            // held at the longest length: the NUL ends it, and a word that
-            // long is read again, once, word by word.
-            if (!IsWordChar(c) || c == '\'' || c == '(') return false;
-            while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
-            if (*at == '>' || at - word >= kTokenMaxLength - 1) return false;
-            waiting = HitValueNamed(word, static_cast<std::size_t>(at - word));
-            if (Traced && waiting == kNoHitValue) return false;
-        }
-        look.c = static_cast<unsigned char>(*at++);
-        look.at = at;
-        // The text's NUL ends the word and the tag before it is closed.
-        if (look.c == 0) return false;
-    }
-    TokenizerResumeAt(&source.tokenizer, &source.cursor, look.at);
-    r->hitPage = values[kHitPage];
-    r->hitPosition = values[kHitPosition];
-    r->hitLength = values[kHitLength];
-    return true;
-}
-
-// After a plain hit tag: the next word, when it is a hit tag's own word
-// ("<loc" or "<location", any case) standing after a plain run of
-// separators, taken as NextWord would take it (a NUL after it, the
-// character after it in hand), so that a run of plain hit tags is read
-// without a trip through the reader's loop for each. Anything else is left
-// untouched for the loop to read.
-[[gnu::always_inline]] inline bool NextPlainHitTagWord(FileReading* r, Word* tagWord) {
-    WordSource& source = r->words;
-    TokenizerLook look;
-    if (!TokenizerLookAhead(&source.tokenizer, source.cursor, &look)) return false;
-    TokenizerLookSkipSeparators(&look);
-    if (look.c != '<') return false;
-    char* const word = look.at - 1;
-    char* at = look.at;
-    while (ContinuesPlainWord(static_cast<unsigned char>(*at))) ++at;
-    const std::size_t length = static_cast<std::size_t>(at - word);
-    // The scan stops before a ">", so of the hit tags' words only "<loc"
-    // and "<location" can be found here.
-    if (*at == '>' || *at == '\0' || KeywordOf({word, length}) != Keyword::kHitTag) return false;
-    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at);
-    source.wordEnd = at;
-    *tagWord = {word, length};
-    return true;
-}
-
-// ---- The common hit line ----------------------------------------------------------
-//
-// The line standard writers put out for a hit, `<loc pg="3" pos="120"
-// len="2"/>` and its kin: the names in lower case, each followed at once by
-// "=" and its value, digits alone, quoted or not; single spaces between the
-// attributes; the tag ended by "/>" or ">" (a space before it or not) and
-// the line after it. It is matched byte for byte against those forms, eight
-// bytes at a time where a name is compared, with no character classes.
-// It gives what the plain reading (ReadPlainHitTag) gives for such a tag,
-// which gives what the word-by-word reading does. Anything else, and a tag
-// within kCommonLineMost bytes of the text's end, is left to the plain
-// reading, with nothing changed.
-
-// The most a common line's attribute takes: "position=", a quote, nine
-// digits, a quote, " />" and what follows; every eight-byte look at a name
-// stays inside the working copy this far from its end.
-constexpr std::ptrdiff_t kCommonLineMost = 32;
-
-// Whether the working copy holds kCommonLineMost bytes from at on.
-inline bool CommonLineFits(const FileReading* r, const char* at) {
-    return r->words.filled - at >= kCommonLineMost;
-}
-
-// The eight bytes at text as a number, the first byte lowest.
-inline std::uint64_t EightBytes(const char* text) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, text, sizeof bytes);
-    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    return bytes;
-}
-
-template <std::size_t Length>
-constexpr std::uint64_t FirstBytes(std::uint64_t bytes) {
-    return Length >= 8 ? bytes : bytes & ((std::uint64_t{1} << (8 * Length)) - 1);
-}
-
-// The value an attribute name at `at` stands for, with the "=" after it,
-// and `at` moved past both; kNoHitValue for anything else.
-inline HitValue CommonHitName(const char** at) {
-    const std::uint64_t bytes = EightBytes(*at);
-    const auto name = [&](std::size_t length, HitValue value) {
-        *at += length;
-        return value;
-    };
-    if (FirstBytes<3>(bytes) == NameBytes<3>("pg=")) return name(3, kHitPage);
-    if (FirstBytes<4>(bytes) == NameBytes<4>("pos=")) return name(4, kHitPosition);
-    if (FirstBytes<4>(bytes) == NameBytes<4>("len=")) return name(4, kHitLength);
-    if (FirstBytes<5>(bytes) == NameBytes<5>("page=")) return name(5, kHitPage);
-    if (FirstBytes<7>(bytes) == NameBytes<7>("length=")) return name(7, kHitLength);
-    if (bytes == NameBytes<8>("position") && (*at)[8] == '=') return name(9, kHitPosition);
-    return kNoHitValue;
-}
-
-// One to nine digits at *at as a number, *at moved past them; false for
-// none or more, found at the tenth digit: no more than ten bytes are read
-// (runs are read in the value, which no NUL ends). The values of a
-// standard line are short (a page number, a word's place on it, a few
-// words), for which a digit at a time is the quickest.
-inline bool LineDigits(const char** at, std::uint32_t* number) {
-    const char* p = *at;
-    const char* const tenth = p + 9;
-    std::uint32_t value = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (value > 9) return false;
-    for (std::uint32_t digit; (digit = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9;) {
-        if (p == tenth) return false;
-        value = value * 10 + digit;
-    }
-    *number = value;
-    *at = p;
-    return true;
-}
-
-// The position and the length of the line as most writers write it, from
-// the quote after the page number on, `" pos="120" len="2`, and *at moved
-// to the quote after the length; or false, with values written before the
-// line failed.
-inline bool StandardPositionAndLength(const char** at, std::uint32_t* position, std::uint32_t* length) {
-    const char* p = *at;
-    if (FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" pos=\"")) return false;
-    p += 7;
-    if (!LineDigits(&p, position) || FirstBytes<7>(EightBytes(p)) != NameBytes<7>("\" len=\"")) return false;
-    p += 7;
-    if (!LineDigits(&p, length)) return false;
-    *at = p;
-    return true;
-}
-
-// The values of the line as most writers write it, `pg="3" pos="120"
-// len="2"/>`, in their places, and *at moved to the quote after the last;
-// or false, with values written before the line failed.
-inline bool StandardHitValues(const char** at, std::uint32_t* page, std::uint32_t* position,
-                              std::uint32_t* length) {
-    const char* p = *at;
-    if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) return false;
-    p += 4;
-    if (!LineDigits(&p, page) || !StandardPositionAndLength(&p, position, length)) return false;
-    *at = p;
-    return true;
-}
-
-// The same line with its end, `"/>` and the line break: *at moved to the
-// line break.
-inline bool StandardHitLine(const char** at, std::int32_t values[3]) {
-    const char* p = *at;
-    std::uint32_t page = 0, position = 0, length = 0;
-    if (!StandardHitValues(&p, &page, &position, &length) || FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>")) {
-        return false;
-    }
-    p += 3;
-    if (*p != '\n' && *p != '\r') return false;
-    values[kHitPage] = static_cast<std::int32_t>(page);
-    values[kHitPosition] = static_cast<std::int32_t>(position);
-    values[kHitLength] = static_cast<std::int32_t>(length);
-    *at = p;
-    return true;
-}
-
-// Whether the tag in hand may go on in the common form: its word has
-// attributes to come, no name waits for its value, no piece of a word is
-// held back, and one space follows the word.
-inline bool CommonLineMayFollow(const FileReading* r, Word tagWord) {
-    return tagWord.text[tagWord.length - 1] != '>' && !r->pageMark && !r->positionMark && !r->lengthMark &&
-           r->words.nextPiece == nullptr && r->words.tokenizer.pending == ' ';
-}
-
-// The rest of a hit tag in the common form, from the character in hand on,
-// read as ReadPlainHitTag reads it; false, with nothing changed, for any
-// other form.
-bool ReadCommonHitLine(FileReading* r, Word tagWord) {
-    WordSource& source = r->words;
-    if (!CommonLineMayFollow(r, tagWord)) return false;
-    const char* at = source.cursor;
-    std::int32_t values[] = {kNoPage, -1, 0};  // page, position, length
-    // A standard line takes three attributes, each within kCommonLineMost.
-    const bool standard = source.filled - at >= 3 * kCommonLineMost && StandardHitLine(&at, values);
-    while (!standard) {
-        if (!CommonLineFits(r, at)) return false;
-        const HitValue value = CommonHitName(&at);
-        if (value == kNoHitValue) return false;
-        const bool quoted = *at == '"';
-        at += quoted ? 1 : 0;
-        std::uint32_t number = 0;
-        if (!LineDigits(&at, &number)) return false;
-        if (quoted && *at++ != '"') return false;
-        values[value] = static_cast<std::int32_t>(number);
-        if (*at == ' ') {
-            ++at;
-            if (*at != '/' && *at != '>') continue;
-        }
-        // The tag's end, and the end of its line. Unquoted, the value and
-        // the end make one word ("2/>" or "2>"), of which the word-by-word
-        // reading takes the number as well.
-        if (*at == '/') {
-            if (at[1] != '>') return false;
-            at += 2;
-        } else if (*at == '>') {
-            ++at;
-        } else {
-            return false;
-        }
-        if (*at != '\n' && *at != '\r') return false;
-        break;
-    }
-    TokenizerResumeAt(&source.tokenizer, &source.cursor, const_cast<char*>(at));
-    r->hitPage = values[kHitPage];
-    r->hitPosition = values[kHitPosition];
-    r->hitLength = values[kHitLength];
-    return true;
-}
-
-// After a hit tag's line: the next line's tag word when the line is the
-// next hit tag in the common form ("<loc " after the line break and any
-// indentation), taken as NextPlainHitTagWord takes it; false, with nothing
-// changed, for anything else.
-bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
-    WordSource& source = r->words;
-    char* at = source.cursor;
-    const std::int32_t c = source.tokenizer.pending;
-    if (c == '\r' && *at == '\n') {
-        ++at;
-    } else if (c != '\n') {
-        return false;
-    }
-    while (*at == ' ' || *at == '\t') ++at;
-    if (!CommonLineFits(r, at) || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) {
-        return false;
-    }
-    TokenizerTakeWordEndingAt(&source.tokenizer, &source.cursor, at + 4);
-    source.wordEnd = at + 4;
-    *tagWord = {at, 4};
-    return true;
-}
-
 bool HitValuesFit(const FileReading* r) {
     return r->hitPage != kNoPage && r->hitPosition >= 0 && r->hitPosition <= kLastPosition && r->hitLength >= 0 &&
            r->hitLength <= kLastLength;
@@ -657,7 +161,7 @@ std::int32_t MarksWaiting(const FileReading* r) {
 }
 
 // AddHit with a trace: the same, and what became of the tag reported.
-void AddHitNoted(FileReading* r, TagPlace tag) {
+void AddHitAndNote(FileReading* r, TagPlace tag) {
     constexpr bool Traced = true;
     ReaderHitOutcome outcome = ReaderHitOutcome::kAdded;
     if (r->hitPage == kNoPage) {
@@ -682,122 +186,12 @@ void AddHitNoted(FileReading* r, TagPlace tag) {
 template <bool Traced>
 void AddHit(FileReading* r, TagPlace tag) {
     if constexpr (Traced) {
-        AddHitNoted(r, tag);
+        AddHitAndNote(r, tag);
         return;
     }
     if (!HitValuesFit(r)) return;
     // A hit that cannot be stored is missing from the list; reading goes on.
     static_cast<void>(AddHitToList(r));
-}
-
-// ---- Runs of standard lines ----------------------------------------------------------
-//
-// A file is mostly standard lines, one after another, each the next hit of
-// its page or the first of the next page. The untraced reading takes such a
-// run in one pass: each line read as StandardHitLine reads it, the next
-// line's tag word found as NextCommonHitTagWord finds it, the hits of one
-// page whose positions ascend held together and handed to the list at once
-// (HighlightListAddRun, which grows a page's array once for them), and the
-// tokenizer set once, after the last line, where the line-by-line reading
-// leaves it. The list ends as that reading leaves it.
-
-// How many hits are held before they go to the list.
-constexpr std::uint32_t kRunMost = 256;
-
-// Where the next line's tag word "<loc " stands, when it follows the line
-// break at `at` ("\n" or "\r\n") and any indentation, kCommonLineMost
-// bytes or more before the text's end; null otherwise.
-inline const char* NextStandardTag(const char* at, const char* end) {
-    if (*at == '\r' && at[1] == '\n') {
-        ++at;
-    } else if (*at != '\n') {
-        return nullptr;
-    }
-    ++at;
-    while (at != end && (*at == ' ' || *at == '\t')) ++at;
-    if (end - at < kCommonLineMost || FirstBytes<5>(EightBytes(at)) != NameBytes<5>("<loc ")) return nullptr;
-    return at;
-}
-
-// The hit tag in hand and the standard lines after it, read as one run;
-// false, with nothing changed, when the tag in hand is no standard line.
-// The hits go to the list from here, so the record's values of the current
-// hit tag, which each tag's reading sets afresh, are left as they were.
-bool ReadStandardHitRun(FileReading* r, Word tagWord) {
-    WordSource& source = r->words;
-    if (!CommonLineMayFollow(r, tagWord)) return false;
-    // The run is read in the value, where the copy would hold the same bytes
-    // (the reading has written nothing there yet), so they need not be
-    // copied; the tokenizer goes on in the copy after the last line.
-    const char* const value = source.value;
-    const char* const end = value + (source.end - source.copy);
-    const char* at = value + (source.cursor - source.copy);
-    const char* lineEnd = nullptr;  // the line break after the last line read
-    const char* tag = value + (tagWord.text - source.copy);
-    const char* lastTag = tag;
-    std::uint32_t page = 0, position = 0, length = 0;
-    HitRange run[kRunMost];
-    std::uint32_t held = 0;
-    std::uint32_t runPage = 0;
-    std::uint32_t runLast = 0;  // the position of the last hit held
-    // The last line's page number and the quote after it, as eight bytes
-    // masked to their length, when they fit: a line of the same page, most
-    // lines, is told by one comparison instead of a number read. None at
-    // first: no bytes masked to one can equal 0x100.
-    std::uint64_t pageText = 0x100;
-    std::uint64_t pageMask = 0xFF;
-    std::ptrdiff_t pageDigits = 0;
-    // No NUL ends the value: every look stays within 3 * kCommonLineMost
-    // bytes of a line's start (ten digits at the most for a value), or of
-    // the next tag, which the indentation before it may not pass the end
-    // to reach.
-    while (end - at >= 3 * kCommonLineMost) {
-        const char* p = at;
-        if (FirstBytes<4>(EightBytes(p)) != NameBytes<4>("pg=\"")) break;
-        p += 4;
-        if ((EightBytes(p) & pageMask) == pageText) {
-            p += pageDigits;
-        } else {
-            const char* const digits = p;
-            if (!LineDigits(&p, &page)) break;
-            pageDigits = p - digits;
-            const bool fits = pageDigits < 8;
-            pageMask = fits ? ~std::uint64_t{0} >> (8 * (7 - pageDigits)) : 0xFF;
-            pageText = fits ? EightBytes(digits) & pageMask : 0x100;
-        }
-        if (!StandardPositionAndLength(&p, &position, &length)) break;
-        // The line's end and the next line's tag word: mostly `"/>`, a line
-        // feed and "<loc " straight after it.
-        const char* next;
-        if (EightBytes(p) == NameBytes<8>("\"/>\n<loc") && p[8] == ' ') {
-            next = p + 4;
-        } else {
-            if (FirstBytes<3>(EightBytes(p)) != NameBytes<3>("\"/>") || (p[3] != '\n' && p[3] != '\r')) break;
-            next = NextStandardTag(p + 3, end);
-        }
-        lineEnd = p + 3;
-        lastTag = tag;
-        // Of a standard line only the position or the length can be too large.
-        if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
-            if (held != 0 && (held == kRunMost || page != runPage || position <= runLast)) {
-                HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
-                held = 0;
-            }
-            runPage = page;
-            runLast = position;
-            run[held++] = HitRange{static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(length)};
-        }
-        if (next == nullptr) break;
-        tag = next;
-        at = next + 5;
-    }
-    if (lineEnd == nullptr) return false;
-    if (held != 0) HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
-    char* const resume = source.copy + (lineEnd - value);
-    FillWorkingCopy(&source, resume, gCopyFillStep);
-    source.wordEnd = source.copy + (lastTag - value) + 4;
-    TokenizerResumeAt(&source.tokenizer, &source.cursor, resume);
-    return true;
 }
 
 // A hit tag, and the plain hit tags that follow it straight away: runs of
@@ -806,7 +200,7 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
 template <bool Traced>
 void ReadHitTag(FileReading* r, Word tagWord) {
     for (;;) {
-        if (Traced || !ReadStandardHitRun(r, tagWord)) {
+        if (!ReadStandardHitRun<Traced>(r, tagWord)) {
             r->hitPage = kNoPage;
             r->hitPosition = -1;
             r->hitLength = 0;
@@ -886,6 +280,8 @@ bool ReadWords(FileReading* r) {
 }
 
 }  // namespace
+
+void hlformat::AddHitNoted(FileReading* r, TagPlace tag) { AddHitAndNote(r, tag); }
 
 void FillWorkingCopy(WordSource* source, char* from, std::size_t ahead) {
     if (source->filled == source->end) return;

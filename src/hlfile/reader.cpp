@@ -83,7 +83,7 @@ void ShowHits(FileReading* r) {
         color.values[2] = ColorComponent(r->blue);
         colorShown = &color;
     }
-    const bool characters = TextCompareNoCase(r->unitsText, "characters") == 0;
+    const bool characters = TextCompareNoCase(r->unitsText, kUnitsCharacters) == 0;
     Note(r, ReaderStep::kUnitsSettled, nullptr, 0, characters ? 1 : 0);
     Note(r, ReaderStep::kColorSettled, nullptr, 0, colorShown != nullptr ? 1 : 0);
     std::int32_t version = kDefaultWordFinderVersion;
@@ -127,10 +127,9 @@ void ReadFileWork(void* context) {
     words.copy = r->copy;
     words.end = r->copy + r->length;
     words.filled = r->copy;
-    // Traced, the copy is made whole at once, as the reading was first
-    // written; the plug-in's own reading fills it a step ahead, and reads
-    // runs of standard lines in the value without copying them.
-    FillWorkingCopy(&words, r->copy, gReaderTrace != nullptr ? r->length : gCopyFillStep);
+    // The copy is filled a step ahead of the reading, traced or not; runs
+    // of standard lines are read in the value without copying them.
+    FillWorkingCopy(&words, r->copy, gCopyFillStep);
     TokenizerInit(&words.tokenizer);
     words.cursor = r->copy;
     if (ReadHighlightFormat(r)) ShowHits(r);

@@ -1,11 +1,16 @@
 // What the highlight file reader decides, reported at each decision to a
 // trace, for the tools that explain what became of a file's tags. The
-// plug-in itself installs no trace: in the module every report is one test
-// of a null pointer, and the reader's behaviour is the same with a trace as
-// without one.
+// plug-in itself installs no trace. The format's reading (format.cpp) is
+// made in two forms from one source, chosen once, as a reading starts: the
+// module's form makes no report and tests for none; the end's few reports
+// (reader.cpp) are one test of a null pointer each. Both forms take the
+// same route through the format, and the reader's behaviour is the same
+// with a trace as without one.
 #pragma once
 
 #include <cstdint>
+
+#include "hlfile/vocabulary.h"
 
 namespace lumiver {
 
@@ -41,8 +46,15 @@ enum class ReaderStep : std::uint8_t {
                       // waits for: passed over; value: 1 in a hit tag, 0 in a body tag
 };
 
-// The names of a tag's attributes.
-enum class ReaderName : std::uint8_t { kUnits, kColor, kMode, kVersion, kPage, kPosition, kLength };
+// The names of a tag's attributes: the body tag's, then the hit tag's, in
+// the order of the vocabulary's lists.
+#define LUMIVER_READER_BODY_NAME(id, name) k##id,
+#define LUMIVER_READER_HIT_NAME(id, name, alias) k##id,
+enum class ReaderName : std::uint8_t {
+    LUMIVER_BODY_NAMES(LUMIVER_READER_BODY_NAME) LUMIVER_HIT_NAMES(LUMIVER_READER_HIT_NAME)
+};
+#undef LUMIVER_READER_BODY_NAME
+#undef LUMIVER_READER_HIT_NAME
 
 // What became of a hit tag's values.
 enum class ReaderHitOutcome : std::int32_t {

@@ -11,6 +11,7 @@
 #include "hits/highlight_list.h"
 #include "hlfile/reader_trace.h"
 #include "hlfile/tokenizer.h"
+#include "hlfile/vocabulary.h"
 
 namespace lumiver {
 
@@ -49,10 +50,6 @@ inline std::size_t gCopyFillStep = kCopyFillStep;
 // on, so that it holds the value at least `ahead` bytes past `from`, or to
 // the end; what is filled already is not copied again.
 void FillWorkingCopy(WordSource* source, char* from, std::size_t ahead);
-
-// How much of a "Units" and a "version" value counts.
-inline constexpr std::size_t kUnitsTextLength = 14;
-inline constexpr std::size_t kVersionTextLength = 9;
 
 // Everything one call of the reader works with. It lives in the caller's
 // frame, so that what the guarded reading changes is still there, and can be

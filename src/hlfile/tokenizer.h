@@ -44,6 +44,11 @@ struct TokenizerState {
 // buffers are written before they are read.
 void TokenizerInit(TokenizerState* state);
 
+// TokenizerNext and TokenizerNextWord are not called by the plug-in, which
+// reads in place (TokenizerNextWordInPlace). They stay in the module as the
+// tokenizer's reference readings: the tests and the benchmark hold the
+// in-place reading to them, token by token and word by word.
+
 // Hands out the next token's kind and, in *text, its NUL-terminated text,
 // which lies in state and stays valid until the next call with that state.
 // At the end of the text every call gives TokenSentenceEnd with "".
@@ -68,6 +73,29 @@ char* TokenizerNextWord(TokenizerState* state, const char** cursor, std::int32_t
 // last handed out, as long as nothing else reads the text with that state
 // between the calls.
 char* TokenizerNextWordInPlace(TokenizerState* state, char** cursor, std::int32_t* length);
+
+// The state's look-ahead, which is all that decides where the next call
+// starts: saved before a call and restored, it lets a reader take the same
+// word again from the same cursor (after the text there was filled
+// further, say). The buffers need no saving: they are written before they
+// are read.
+struct TokenizerMark {
+    std::int32_t pending;
+    std::int32_t pendingAfter;
+};
+
+inline TokenizerMark TokenizerSave(const TokenizerState* state) { return {state->pending, state->pendingAfter}; }
+
+inline void TokenizerRestore(TokenizerState* state, TokenizerMark mark) {
+    state->pending = mark.pending;
+    state->pendingAfter = mark.pendingAfter;
+}
+
+// What the next call starts with, as `pending` holds it: 0, a fresh
+// character from the text (none is in hand: after a word, the text's end
+// ended it); 1 to 255, the character that ended the last token, read from
+// the text and in hand; TokenSpace, held-back white space.
+inline std::int32_t TokenizerInHand(const TokenizerState* state) { return state->pending; }
 
 // Reading ahead by hand, for a reader that knows the shape of what comes
 // after a word and reads it byte by byte itself, between two calls of

@@ -3,13 +3,24 @@
 #include <set>
 
 namespace lumiver_tools {
+namespace {
+
+// The names written: a hit tag's aliases, the body tag's names.
+std::string Alias(lumiver::HitTagNamePlace value) { return std::string(lumiver::kHitTagNames[value].alias); }
+
+std::string BodyName(lumiver::BodyTagNamePlace name) {
+    return " " + std::string(lumiver::kBodyTagNames[name]) + "=";
+}
+
+}  // namespace
 
 WrittenHighlights WriteHighlightFile(const std::vector<orvhost::PhraseHit>& hits, const HighlightFileForm& form) {
     WrittenHighlights out;
-    std::string body = std::string("<Body Units=") + (form.words ? "words" : "characters");
-    if (!form.color.empty()) body += " color=#" + form.color;
-    if (!form.mode.empty()) body += " mode=" + form.mode;
-    body += " version=2>";
+    std::string body = std::string("<Body") + BodyName(lumiver::kBodyUnits) +
+                       (form.words ? lumiver::kUnitsWords : lumiver::kUnitsCharacters);
+    if (!form.color.empty()) body += BodyName(lumiver::kBodyColor) + "#" + form.color;
+    if (!form.mode.empty()) body += BodyName(lumiver::kBodyMode) + form.mode;
+    body += BodyName(lumiver::kBodyVersion) + "2>";
     out.text = "<XML>\n" + body + "\n<highlights>\n";
     std::set<std::int32_t> pages;
     for (const orvhost::PhraseHit& hit : hits) {
@@ -17,8 +28,9 @@ WrittenHighlights WriteHighlightFile(const std::vector<orvhost::PhraseHit>& hits
             ++out.leftOut;
             continue;
         }
-        out.text += "<loc pg=" + std::to_string(hit.page) + " pos=" + std::to_string(hit.position) +
-                    " len=" + std::to_string(hit.length) + " />\n";
+        out.text += LUMIVER_HIT_TAG_WORD " " + Alias(lumiver::kHitPage) + "=" + std::to_string(hit.page) + " " +
+                    Alias(lumiver::kHitPosition) + "=" + std::to_string(hit.position) + " " + Alias(lumiver::kHitLength) + "=" +
+                    std::to_string(hit.length) + " />\n";
         ++out.hits;
         pages.insert(hit.page);
     }

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "hlfile/vocabulary.h"
 #include "host/pdf/phrase_search.h"
 
 namespace lumiver_tools {
 
 // The format keeps a position in 16 bits and reads all ones as no position;
 // a length is 16 bits too.
-inline constexpr std::uint32_t kLastPosition = 0xFFFE;
-inline constexpr std::uint32_t kLongestLength = 0xFFFF;
+inline constexpr std::uint32_t kLastPosition = lumiver::kLastPosition;
+inline constexpr std::uint32_t kLongestLength = lumiver::kLastLength;
 
 struct HighlightFileForm {
     bool words = false;  // the unit: words, or characters

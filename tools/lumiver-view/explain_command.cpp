@@ -385,7 +385,10 @@ int Explain(const ExplainOptions& options) {
             } else {
                 why += "; " + check.difference();
             }
-            Complain(options.module, why + "): another build of the plug-in?");
+            // The traced reading and the module's are one reader: on a
+            // module of this build they cannot differ but by a fault.
+            Complain(options.module, why + "): a fault of the plug-in or of lumiver-view if the module is of this "
+                                           "build (please report it), else a module of another build");
             return kExitFault;
         }
     }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "hlfile/reader.h"
+#include "hlfile/vocabulary.h"
 
 namespace lumiver_view {
 namespace {
@@ -16,23 +17,45 @@ using lumiver::ReaderStep;
 
 // How much of a tag a row shows.
 constexpr std::size_t kTagWidth = 60;
-// How much of a "Units" value the reader compares (its first 14 characters).
-constexpr std::size_t kUnitsTextLength = 14;
-constexpr std::int32_t kLastPosition = 65534;
-constexpr std::int32_t kLastLength = 65535;
+using lumiver::kLastLength;
+using lumiver::kLastPosition;
+using lumiver::kUnitsCharacters;
+using lumiver::kUnitsTextLength;
+using lumiver::kUnitsWords;
 
 const char* NameText(ReaderName name) {
     switch (name) {
-    case ReaderName::kUnits: return "Units";
-    case ReaderName::kColor: return "color";
-    case ReaderName::kMode: return "mode";
-    case ReaderName::kVersion: return "version";
-    case ReaderName::kPage: return "page";
-    case ReaderName::kPosition: return "position";
-    case ReaderName::kLength: return "length";
+#define LUMIVER_BODY_NAME_TEXT(id, text) \
+    case ReaderName::k##id: return text;
+        LUMIVER_BODY_NAMES(LUMIVER_BODY_NAME_TEXT)
+#undef LUMIVER_BODY_NAME_TEXT
+#define LUMIVER_HIT_NAME_TEXT(id, text, alias) \
+    case ReaderName::k##id: return text;
+        LUMIVER_HIT_NAMES(LUMIVER_HIT_NAME_TEXT)
+#undef LUMIVER_HIT_NAME_TEXT
     }
     return "?";
 }
+
+// The hit tag's names with their aliases, as a message lists them: "page or
+// pg, position or pos, ...".
+std::string HitNamesListed() {
+    std::string listed;
+    for (const lumiver::HitTagName& name : lumiver::kHitTagNames) {
+        listed += (listed.empty() ? "" : ", ") + std::string(name.name) + " or " + std::string(name.alias);
+    }
+    return listed;
+}
+
+// The body tag's names, as a message lists them: "Units, color, ...".
+std::string BodyNamesListed() {
+    std::string listed;
+    for (std::string_view name : lumiver::kBodyTagNames) listed += (listed.empty() ? "" : ", ") + std::string(name);
+    return listed;
+}
+
+// Whether a word is the header, apart from case.
+bool IsHeader(std::string_view word);
 
 bool SameNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -72,6 +95,14 @@ constexpr std::string_view kKnownTags[] = {"<XML>",  "<Body>",    "<Body",      
 
 // Edits (a letter changed, added, dropped, or two swapped) between two
 // words, apart from case.
+bool IsHeader(std::string_view word) {
+#define LUMIVER_HEADER_WORD(kind, text) \
+    if (std::string_view(#kind) == "Header" && SameNoCase(word, text)) return true;
+    LUMIVER_KEYWORDS(LUMIVER_HEADER_WORD)
+#undef LUMIVER_HEADER_WORD
+    return false;
+}
+
 std::size_t Edits(std::string_view a, std::string_view b) {
     std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
     for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
@@ -347,9 +378,10 @@ struct ExplanationBuilder::State {
         switch (note.name) {
         case ReaderName::kUnits:
             unitsText = value.substr(0, kUnitsTextLength);
-            if (!SameNoCase(unitsText, "characters") && !SameNoCase(value, "words")) {
-                bodyProblem(Fate::kUnitsUnknown,
-                            "Units=" + Quoted(value) + " is neither \"characters\" nor \"words\": counted in words");
+            if (!SameNoCase(unitsText, kUnitsCharacters) && !SameNoCase(value, kUnitsWords)) {
+                bodyProblem(Fate::kUnitsUnknown, std::string(NameText(ReaderName::kUnits)) + "=" + Quoted(value) +
+                                                     " is neither " + Quoted(kUnitsCharacters) + " nor " +
+                                                     Quoted(kUnitsWords) + ": counted in words");
             }
             break;
         case ReaderName::kColor:
@@ -402,7 +434,7 @@ struct ExplanationBuilder::State {
             passedNames.push_back(Quoted(word(note)));
         } else if (body) {
             bodyProblem(Fate::kUnknownName, Quoted(word(note)) +
-                                                " is no name of a body tag (Units, color, mode, version): passed over");
+                                                " is no name of a body tag (" + BodyNamesListed() + "): passed over");
         }
     }
 
@@ -466,7 +498,7 @@ struct ExplanationBuilder::State {
             std::string names;
             for (const std::string& n : passedNames) names += (names.empty() ? "" : ", ") + n;
             said.push_back(names + (passedNames.size() == 1 ? " is no name" : " are no names") +
-                           " of a hit tag (page or pg, position or pos, length or len): passed over");
+                           " of a hit tag (" + HitNamesListed() + "): passed over");
             if (outer == inner) outer = Fate::kUnknownName;
         }
         if (outer != inner) {
@@ -588,7 +620,7 @@ struct ExplanationBuilder::State {
             notReadSeen = true;
             break;
         case ReaderStep::kOtherTag:
-            if (SameNoCase(word(note), "<XML>") || SameNoCase(word(note), "<?XML")) {
+            if (IsHeader(word(note))) {
                 row(note, Fate::kRead, Told::kHeaderAgain);
             } else {
                 row(note, Fate::kUnknownTag, Told::kUnknownTag);
@@ -598,7 +630,7 @@ struct ExplanationBuilder::State {
     }
 
     void finish() {
-        out.characters = unitsSettled.value_or(SameNoCase(unitsText, "characters"));
+        out.characters = unitsSettled.value_or(SameNoCase(unitsText, kUnitsCharacters));
         if (anyDuplicate) {
             // Each duplicate's first tag: the first that added its page and
             // position.
@@ -701,11 +733,11 @@ std::string HitDetail(const CompactExplanation& e, std::size_t index, const TagR
     case Fate::kOutOfRange: {
         std::string outside;
         if (hit.position < 0 || hit.position > kLastPosition) {
-            outside = "position " + std::to_string(hit.position) + " is outside 0 to 65534";
+            outside = "position " + std::to_string(hit.position) + " is outside 0 to " + std::to_string(kLastPosition);
         }
         if (hit.length < 0 || hit.length > kLastLength) {
             outside += (outside.empty() ? "" : " and ") + std::string("length ") + std::to_string(hit.length) +
-                       " is outside 0 to 65535";
+                       " is outside 0 to " + std::to_string(kLastLength);
         }
         return values + ": " + outside + ": no hit";
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hlfile/vocabulary.h"
 #include "reader_support.h"
 
 namespace lumiver::test {
@@ -234,7 +235,8 @@ private:
         std::vector<std::string> tag;
         if (numbers && Chance(60)) {
             // A well-formed hit, in some order of its attributes.
-            std::vector<std::string> order = {"pg", "pos", "len"};
+            std::vector<std::string> order;
+            for (const lumiver::HitTagName& name : lumiver::kHitTagNames) order.emplace_back(name.alias);
             std::shuffle(order.begin(), order.end(), random_);
             for (const std::string& name : order) {
                 tag.push_back(Cased(name));
@@ -278,10 +280,13 @@ private:
         case 5:
         case 6:
             if (Chance(10)) {
-                Word(Cased(Chance(50) ? "<loc>" : "<location>"));
+                Word(Cased(Chance(50) ? LUMIVER_HIT_TAG_WORD ">" : LUMIVER_HIT_TAG_LONG_WORD ">"));
             } else {
-                Word(Cased(Chance(70) ? "<loc" : "<location"));
-                Attributes({"pg", "pos", "len", "page", "position", "length"}, true);
+                Word(Cased(Chance(70) ? LUMIVER_HIT_TAG_WORD : LUMIVER_HIT_TAG_LONG_WORD));
+                std::vector<std::string> names;
+                for (const lumiver::HitTagName& name : lumiver::kHitTagNames) names.emplace_back(name.alias);
+                for (const lumiver::HitTagName& name : lumiver::kHitTagNames) names.emplace_back(name.name);
+                Attributes(names, true);
             }
             break;
         default: {
