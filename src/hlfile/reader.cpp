@@ -127,9 +127,11 @@ void ReadFileWork(void* context) {
     words.copy = r->copy;
     words.end = r->copy + r->length;
     words.filled = r->copy;
-    // Traced, the copy is made whole at once, as the reading was first
-    // written; the plug-in's own reading fills it a step ahead, and reads
-    // runs of standard lines in the value without copying them.
+    // Traced, the copy is made whole at once: the traced reading takes every
+    // word from the copy, its notes point into it, and the words it never
+    // read are noted from it at the end. The plug-in's own reading fills it
+    // a step ahead, and reads runs of standard lines in the value without
+    // copying them.
     FillWorkingCopy(&words, r->copy, gReaderTrace != nullptr ? r->length : gCopyFillStep);
     TokenizerInit(&words.tokenizer);
     words.cursor = r->copy;
