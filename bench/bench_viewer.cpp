@@ -13,16 +13,16 @@ BenchViewer::BenchViewer() {
     using namespace orvanne;
     // What an earlier benchmark left points into its viewer, which is gone.
     ResetPluginState();
-    SetupRecord record{kHandshakeVersion, host_.newExtensionId(),
-                       host_.builtinTable("Kernel", kHandshakeVersion), nullptr};
-    std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    SetupRecord record{kHandshakeVersion, host_.kernel().newExtensionId(),
+                       host_.registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
+    std::optional<Bool16> bound = orvhost::CallPlugin(host_.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     if (!bound.has_value() || *bound != 1) std::abort();
     host_.clearLog();
     host_.allocator().fillFreshMemory(false);
 }
 
 void BenchViewer::KeepLogShort(benchmark::State& state) {
-    if (host_.callRecordCount() < 100000 && host_.allocationRequests().size() < 100000) return;
+    if (host_.log().recordCount() < 100000 && host_.allocator().requests().size() < 100000) return;
     state.PauseTiming();
     host_.clearLog();
     state.ResumeTiming();
@@ -30,10 +30,10 @@ void BenchViewer::KeepLogShort(benchmark::State& state) {
 
 bool BenchViewer::Healthy(benchmark::State& state) {
     if (!host_.violations().empty()) {
-        state.SkipWithError(("viewer saw a violation: " + host_.violations()[0]).c_str());
+        state.SkipWithError(("viewer saw a violation: " + host_.violations().lines()[0]).c_str());
         return false;
     }
-    if (!host_.escapedFailures().empty()) {
+    if (!host_.kernel().escapedFailures().empty()) {
         state.SkipWithError("a failure escaped the plug-in");
         return false;
     }

@@ -48,7 +48,7 @@ HighlightList* FillOnePage(const std::vector<std::uint16_t>& positions, std::int
 double ExtraBytesPerHit(orvhost::Host& host, const HighlightList* list) {
     std::size_t own = sizeof(HighlightList) + list->pageCapacity * sizeof(PageHits);
     for (std::uint32_t i = 0; i < list->pageCount; ++i) own += list->pages[i].hitCapacity * sizeof(HitRange);
-    return static_cast<double>(host.liveBytes() - own) / list->totalHits;
+    return static_cast<double>(host.allocator().liveBytes() - own) / list->totalHits;
 }
 
 void AddHitOnePage(benchmark::State& state, Order order) {
@@ -159,7 +159,7 @@ void ShowFullPage(benchmark::State& state) {
         DocView view = host.views().open(document);
         state.ResumeTiming();
 
-        std::optional<Bool16> shown = orvhost::CallPlugin(&HighlightsShowWords, view,
+        std::optional<Bool16> shown = orvhost::CallPlugin(host.kernel(), &HighlightsShowWords, view,
                                                           static_cast<const HighlightList*>(list), HostCallback{},
                                                           HostCallback{}, Bool16{0},
                                                           static_cast<const ViewerColor*>(nullptr), std::uint16_t{2});
@@ -213,7 +213,7 @@ void ShowPage(benchmark::State& state) {
             shownOnDocument = 0;
             state.ResumeTiming();
         }
-        std::optional<Bool16> shown = orvhost::CallPlugin(&HighlightsShowWords, view,
+        std::optional<Bool16> shown = orvhost::CallPlugin(host.kernel(), &HighlightsShowWords, view,
                                                           static_cast<const HighlightList*>(list), HostCallback{},
                                                           HostCallback{}, Bool16{0},
                                                           static_cast<const ViewerColor*>(nullptr), std::uint16_t{2});

@@ -55,11 +55,11 @@ struct ReaderSetting {
         description.pageWidth = 30000;
         document = viewer.host().documents().open(description);
         view = viewer.host().views().open(document);
-        key = viewer.host().atom(kParamKeyXml);
+        key = viewer.host().kernel().atom(kParamKeyXml);
     }
 
     bool Read(const std::string& text) {
-        std::optional<Bool16> taken = orvhost::CallPlugin(&HighlightParamHandler, key, text.data(),
+        std::optional<Bool16> taken = orvhost::CallPlugin(viewer.host().kernel(), &HighlightParamHandler, key, text.data(),
                                                           static_cast<std::uint32_t>(text.size()), view);
         return taken.has_value() && *taken == 1;
     }
@@ -76,7 +76,7 @@ void ReadHighlightFile(benchmark::State& state) {
         return;
     }
     test::DropStates();
-    const std::size_t blocks = setting.viewer.host().liveBlocks();
+    const std::size_t blocks = setting.viewer.host().allocator().liveBlocks();
 
     const std::string text = WithoutBodyEnd(whole);
     for (auto _ : state) {
@@ -87,7 +87,7 @@ void ReadHighlightFile(benchmark::State& state) {
         setting.viewer.KeepLogShort(state);
     }
     if (gState.stateRegistry != nullptr) state.SkipWithError("a file without its body end was shown");
-    if (setting.viewer.host().liveBlocks() != blocks) state.SkipWithError("the reads left blocks behind");
+    if (setting.viewer.host().allocator().liveBlocks() != blocks) state.SkipWithError("the reads left blocks behind");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     setting.viewer.Healthy(state);
 }

@@ -13,15 +13,27 @@
 
 namespace orvhost {
 
-Host::Host() {
+Host::Host() : registry_(violations_, kernel_, &BuildTableSlots) {
+    previous_ = current_;
     current_ = this;
-    InstallDebuggerReceiver();
+    InstallDebuggerReceiver(&entries::ReceiveDebuggerText);
 }
 
 Host::~Host() {
     modules_.clear();
-    RemoveDebuggerReceiver();
-    if (current_ == this) current_ = nullptr;
+    // Out of the chain of Hosts made while others lived: the one made before
+    // this becomes current again, or the one made after it now follows that.
+    if (current_ == this) {
+        current_ = previous_;
+    } else {
+        for (Host* later = current_; later != nullptr; later = later->previous_) {
+            if (later->previous_ == this) {
+                later->previous_ = previous_;
+                break;
+            }
+        }
+    }
+    if (current_ == nullptr) RemoveDebuggerReceiver();
 }
 
 void Host::NoHostAlive() {
@@ -51,6 +63,24 @@ const Host::LiveIcon* Host::liveIcon(const void* handle) const {
 }
 #endif
 
+PluginModule* Host::openModule(const std::string& path) {
+    loadError_.clear();
+    std::unique_ptr<PluginModule> module =
+        PluginModule::open(path, kernel_, registry_, &loadError_);
+    if (!module) return nullptr;
+    modules_.push_back(std::move(module));
+    return modules_.back().get();
+}
+
+void Host::closeModule(PluginModule* module) {
+    for (auto it = modules_.begin(); it != modules_.end(); ++it) {
+        if (it->get() == module) {
+            modules_.erase(it);
+            return;
+        }
+    }
+}
+
 Documents& Host::documents() {
     if (!documents_) documents_ = std::make_shared<Documents>(violations_);
     return *documents_;
@@ -62,23 +92,23 @@ Views& Host::views() {
 }
 
 ViewerEvents& Host::events() {
-    if (!events_) events_ = std::make_shared<ViewerEvents>(violations_);
+    if (!events_) events_ = std::make_shared<ViewerEvents>(violations_, kernel_);
     return *events_;
 }
 
 ToolbarRecord& Host::toolbar() {
-    if (!toolbar_) toolbar_ = std::make_shared<ToolbarRecord>(violations_);
+    if (!toolbar_) toolbar_ = std::make_shared<ToolbarRecord>(violations_, kernel_);
     return *toolbar_;
 }
 
-void Host::resetToolbar() { toolbar_ = std::make_shared<ToolbarRecord>(violations_); }
+void Host::resetToolbar() { toolbar_ = std::make_shared<ToolbarRecord>(violations_, kernel_); }
 
 bool Host::pressButton(const std::string& name, std::uint32_t keys) {
     ToolButtonRecord* button = toolbar().onToolbar(name);
     if (button == nullptr || button->execute.proc == nullptr) return false;
-    if (button->enabled.proc != nullptr && !AskButton(button->enabled)) return false;
+    if (button->enabled.proc != nullptr && !AskButton(kernel_, button->enabled)) return false;
     modifierKeys_ = keys;
-    CallPluginVoid(reinterpret_cast<ButtonExecuteProc>(button->execute.proc),
+    CallPluginVoid(kernel_, reinterpret_cast<ButtonExecuteProc>(button->execute.proc),
                    button->execute.clientData);
     modifierKeys_ = 0;
     handleEvents();

@@ -4,10 +4,11 @@
 // injected raises, captured debugger output).
 //
 // A Host owns the viewer's parts (host/kernel/, host/model/, host/loader/),
-// each with its own state, and keeps the instrumentation on itself. One Host
-// is current at a time: the entries, which the plug-in calls with no context,
-// reach it through Host::current(); the models are given what they act on
-// when they are made. Creating a Host makes it current.
+// each with its own state, and hands each what it acts on when it makes it.
+// One Host is current at a time: the entries, which the plug-in calls with no
+// context, reach it through Host::current(); no other part asks. Creating a
+// Host makes it current; destroying it makes the Host that was current
+// before it current again.
 #pragma once
 
 #include <cstdint>
@@ -55,88 +56,35 @@ public:
     }
     static bool exists() { return current_ != nullptr; }
 
-    // ---- The table registry ---------------------------------------------
-    // By default each table of the import list is offered at the version the
-    // plug-in asks for. A table offered at version V serves a request for any
-    // version of the same major number (upper 16 bits) whose minor number is
-    // not above V's.
-    void offerTable(const std::string& name, std::vector<std::uint32_t> versions) {
-        registry_.offer(name, std::move(versions));
-    }
-    void withdrawTable(const std::string& name) { registry_.withdraw(name); }
-    // What UtilityGetTableVersion answers for a table of that name, instead
-    // of the version the table was offered at.
-    void reportVersion(const std::string& name, std::uint32_t version) {
-        registry_.reportVersion(name, version);
-    }
-    void reportVersionForAll(std::uint32_t version) { registry_.reportVersionForAll(version); }
-    // The table of `name` offered at `version`, or null.
-    Table table(const std::string& name, std::uint32_t version) const {
-        return const_cast<TableRegistry&>(registry_).table(name, version);
-    }
-    // The viewer's table of `name` at exactly `version`.
-    Table builtinTable(const std::string& name, std::uint32_t version) {
-        return registry_.builtinTable(name, version);
-    }
-    const std::vector<TableRequest>& tableRequests() const { return registry_.requests(); }
+    // ---- The parts ----------------------------------------------------------
+    // Each part keeps its own state and instrumentation; tests and tools reach
+    // them here: host.allocator().failAt(3), host.log().callsTo("KernelRaise").
+    //
+    // Tables by name and version, table servers and requests
+    // (host/kernel/table_registry.h).
     TableRegistry& registry() { return registry_; }
-
-    // ---- Kernel -----------------------------------------------------------
-    Atom atom(std::string_view text) { return kernel_.atom(text); }
-    std::optional<std::string> atomText(Atom atom) const { return kernel_.atomText(atom); }
-    // The extension that wrapped `proc`, if any did.
-    std::optional<ExtensionId> wrapperOf(ProcAddress proc) const { return kernel_.wrapperOf(proc); }
-    // Frames currently pushed (the Host's own included).
-    std::size_t frameDepth() const { return kernel_.frameDepth(); }
-    // Failures that escaped a plug-in and were caught by the Host's own frame.
-    const std::vector<ErrorCode>& escapedFailures() const { return kernel_.escapedFailures(); }
-    // Misuses of the boundary the Host noticed (unbalanced frames, frees of
-    // unknown blocks, unwrapped procedures, ...), one line each.
-    const std::vector<std::string>& violations() const { return violations_.lines(); }
-    // Forgets them: for a test that provoked one on purpose.
-    void clearViolations() { violations_.clear(); }
+    const TableRegistry& registry() const { return registry_; }
+    // Frames, the error code, escaped failures, atoms, wrapped callbacks and
+    // extension ids (host/kernel/kernel.h).
     Kernel& kernel() { return kernel_; }
-
-    // ---- Allocator --------------------------------------------------------
-    std::size_t liveBlocks() const { return allocator_.liveBlocks(); }
-    std::size_t liveBytes() const { return allocator_.liveBytes(); }
-    bool isLiveBlock(const void* block) const { return allocator_.isLive(block); }
-    const std::vector<AllocationRequest>& allocationRequests() const {
-        return allocator_.requests();
-    }
-    // Fail the n-th allocation request from now on (1 = the next one), and,
-    // with `andEveryAfter`, every request after it too.
-    void failAllocation(std::uint64_t n, bool andEveryAfter = false) {
-        allocator_.failAt(n, andEveryAfter);
-    }
-    void stopFailingAllocations() { allocator_.stopFailing(); }
-    // The requests refused since the last failAllocation; 0 when the n-th
-    // request never came. Kept after stopping.
-    std::uint64_t refusedAllocations() const { return allocator_.refusals(); }
+    const Kernel& kernel() const { return kernel_; }
+    // Blocks, their accounting and failure injection (host/kernel/allocator.h).
     Allocator& allocator() { return allocator_; }
-
-    // ---- Injected raises ---------------------------------------------------
-    // Raise `code` instead of running the call numbered `callNumber` (as in
-    // CallRecord::number), or the `occurrence`-th call of `entry` from now.
-    void raiseAtCall(std::uint64_t callNumber, ErrorCode code) {
-        log_.raiseAtCall(callNumber, code);
-    }
-    void raiseAtEntry(const std::string& entry, ErrorCode code, unsigned occurrence = 1) {
-        log_.raiseAtEntry(entry, code, occurrence);
-    }
-    void stopRaising() { log_.stopRaising(); }
-    // The calls that raised instead of running since the last raiseAtCall or
-    // raiseAtEntry; 0 when the call asked for never came. Kept after
-    // stopping and after clearLog.
-    std::uint64_t injectedRaises() const { return log_.raises(); }
-
-    // ---- Call log ---------------------------------------------------------
-    const std::vector<CallRecord>& calls() const { return log_.calls(); }
-    std::uint64_t callCount() const { return log_.callCount(); }
-    // calls().size(), without writing the records out.
-    std::size_t callRecordCount() const { return log_.recordCount(); }
-    std::vector<CallRecord> callsTo(const std::string& entry) const { return log_.callsTo(entry); }
+    const Allocator& allocator() const { return allocator_; }
+    // The call log and injected raises (host/kernel/call_log.h).
     CallLog& log() { return log_; }
+    const CallLog& log() const { return log_; }
+    // Misuses of the boundary the viewer noticed (unbalanced frames, frees of
+    // unknown blocks, unwrapped procedures, ...), one line each
+    // (host/kernel/violations.h).
+    Violations& violations() { return violations_; }
+    const Violations& violations() const { return violations_; }
+    // The language code and the preferences (host/model/settings.h).
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+
+    // Forgets the call log, the table and allocation requests and the
+    // debugger output; the numbering of calls goes on.
     void clearLog();
 
     // ---- Debugger ---------------------------------------------------------
@@ -163,26 +111,13 @@ public:
     void noteIconDestroyed(void* handle) { icons_.erase(handle); }
 #endif
 
-    // ---- Language and preferences ----------------------------------------
-    // The code ViewerGetLanguage writes, cut to three bytes ("ENU" unless set).
-    void setLanguage(std::string code) { settings_.setLanguage(std::move(code)); }
-    // The text ViewerGetPreferenceText hands out for (section, key): these
-    // bytes, zeros included, then one zero byte. Names match exactly.
-    void setPreference(const std::string& section, const std::string& key, std::string value) {
-        settings_.setPreference(section, key, std::move(value));
-    }
-    void removePreference(const std::string& section, const std::string& key) {
-        settings_.removePreference(section, key);
-    }
-    const Settings& settings() const { return settings_; }
-
     // ---- Loader -----------------------------------------------------------
-    // Opens a plug-in module by path; null when it cannot be loaded or has no
-    // PlugInMain (the reason is in loadError()). Several can be open at once.
+    // Opens a plug-in module by path, acting on this Host's parts; null when
+    // it cannot be loaded or has no PlugInMain (the reason is in
+    // loadError()). Several can be open at once.
     PluginModule* openModule(const std::string& path);
     void closeModule(PluginModule* module);
     const std::string& loadError() const { return loadError_; }
-    ExtensionId newExtensionId() { return kernel_.newExtensionId(); }
 
     // ---- Documents and their views -----------------------------------------
     // The open documents (host/model/documents.h) and the document views showing
@@ -223,18 +158,18 @@ public:
     // views that came to show a page.
     void handleEvents();
 
-    // ---- Used by the entries and the loader ---------------------------------
-    void noteViolation(std::string what) { violations_.note(std::move(what)); }
-
 private:
     Violations violations_;
     static inline Host* current_ = nullptr;
+    // The Host that was current when this one was made, while it lives.
+    Host* previous_ = nullptr;
     [[noreturn]] static void NoHostAlive();
 
-    // The parts after the violations they note.
-    Allocator allocator_{violations_};
-    TableRegistry registry_{violations_};
+    // The parts after the violations they note, the kernel before the parts
+    // that call the plug-in in its frames.
     Kernel kernel_{violations_};
+    Allocator allocator_{violations_};
+    TableRegistry registry_;
     CallLog log_;
     Alerts alerts_;
     OpenParams openParams_{violations_};

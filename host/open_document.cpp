@@ -20,16 +20,16 @@ ParameterOpen OpenWithParameter(Host& host, Document document, const std::string
                                 std::unique_ptr<char[]> bytes, std::size_t size) {
     ParameterOpen opened;
     opened.view = host.views().open(document);
-    const Atom atom = host.atom(key);
+    const Atom atom = host.kernel().atom(key);
     const OpenParamRegistration* registration = host.openParams().find(atom);
     if (registration == nullptr) return opened;
     auto handler = reinterpret_cast<OpenParamHandlerProc>(registration->record->handler);
-    if (!host.wrapperOf(registration->record->handler)) {
-        host.noteViolation("open-parameter handler for \"" + key +
-                           "\" reached the viewer unwrapped");
+    if (!host.kernel().wrapperOf(registration->record->handler)) {
+        host.violations().note("open-parameter handler for \"" + key +
+                               "\" reached the viewer unwrapped");
     }
     opened.handlerCalled = true;
-    opened.result = CallPlugin(handler, atom, static_cast<const char*>(bytes.get()),
+    opened.result = CallPlugin(host.kernel(), handler, atom, static_cast<const char*>(bytes.get()),
                                static_cast<std::uint32_t>(size), opened.view);
     return opened;
 }

@@ -17,7 +17,7 @@ Documents& Model() { return Host::current().documents(); }
 
 Page ORVANNE_CALL entries::DocModelAcquirePage(Document document, std::int32_t number) {
     Page page = nullptr;
-    if (ErrorCode failure = Model().acquire(document, number, &page)) Raise(failure);
+    if (ErrorCode failure = Model().acquire(document, number, &page)) EntryRaise(failure);
     return page;
 }
 
@@ -28,12 +28,12 @@ WordFinder ORVANNE_CALL entries::DocModelCreateWordFinder(Document document, std
                                                           std::uint32_t version, std::uint32_t,
                                                           std::uint32_t) {
     WordFinder finder = nullptr;
-    if (ErrorCode failure = Model().makeWordFinder(document, version, &finder)) Raise(failure);
+    if (ErrorCode failure = Model().makeWordFinder(document, version, &finder)) EntryRaise(failure);
     return finder;
 }
 
 void ORVANNE_CALL entries::DocModelDestroyWordFinder(WordFinder finder) {
-    if (ErrorCode failure = Model().wordFinders().destroy(finder)) Raise(failure);
+    if (ErrorCode failure = Model().wordFinders().destroy(finder)) EntryRaise(failure);
 }
 
 TextSelection ORVANNE_CALL entries::DocModelCreateCharSelection(Page page, const HitRange* ranges,
@@ -41,7 +41,7 @@ TextSelection ORVANNE_CALL entries::DocModelCreateCharSelection(Page page, const
     TextSelection selection = nullptr;
     if (ErrorCode failure =
             Model().select(page, Selection::Unit::kCharacters, ranges, count, 0, &selection)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
     return selection;
 }
@@ -52,19 +52,19 @@ TextSelection ORVANNE_CALL entries::DocModelCreateWordSelection(Page page, const
     TextSelection selection = nullptr;
     if (ErrorCode failure = Model().select(page, Selection::Unit::kWords, ranges, count,
                                            wordFinderVersion, &selection)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
     return selection;
 }
 
 std::int32_t ORVANNE_CALL entries::DocModelSelectionGetPage(TextSelection selection) {
     std::int32_t page = 0;
-    if (ErrorCode failure = Model().selectionPage(selection, &page)) Raise(failure);
+    if (ErrorCode failure = Model().selectionPage(selection, &page)) EntryRaise(failure);
     return page;
 }
 
 void ORVANNE_CALL entries::DocModelSelectionGetBounds(TextSelection selection, FixedRect* bounds) {
-    if (ErrorCode failure = Model().selectionBounds(selection, bounds)) Raise(failure);
+    if (ErrorCode failure = Model().selectionBounds(selection, bounds)) EntryRaise(failure);
 }
 
 }  // namespace orvhost

@@ -1,5 +1,10 @@
 // Declarations of every entry the reference viewer serves, generated from the
 // contract's lists, so each definition must match the contract exactly.
+//
+// The plug-in calls the entries, and the platform receivers beside them,
+// with no context: they act on the current Host (Host::current()). They are
+// the only part of the viewer that asks which Host is current; every other
+// part is handed what it acts on when the Host makes it.
 #pragma once
 
 #include "host/host.h"
@@ -13,7 +18,14 @@ ORVANNE_CALLED_TABLES(ORVHOST_DECLARE_TABLE)
 #undef ORVHOST_DECLARE_TABLE
 #undef ORVHOST_DECLARE_ENTRY
 
-[[noreturn]] inline void NotProvided() { Raise(kErrorNotProvided); }
+// An entry's raise: through the current Host's frames.
+[[noreturn]] inline void EntryRaise(ErrorCode code) { Raise(Host::current().kernel(), code); }
+
+[[noreturn]] inline void NotProvided() { EntryRaise(kErrorNotProvided); }
+
+// Debugger text the plug-in wrote (OutputDebugStringA): kept for the current
+// Host, or written to standard error when none is alive.
+void ReceiveDebuggerText(const char* text);
 
 }  // namespace orvhost::entries
 

@@ -4,7 +4,7 @@
 
 namespace orvhost {
 
-void ORVANNE_CALL entries::KernelRaise(ErrorCode code) { Raise(code); }
+void ORVANNE_CALL entries::KernelRaise(ErrorCode code) { EntryRaise(code); }
 
 void ORVANNE_CALL entries::KernelPushFrame(ExceptionFrame* frame, RestoreProc restore) {
     Host::current().kernel().pushFrame(frame, restore);
@@ -19,16 +19,16 @@ ErrorCode ORVANNE_CALL entries::KernelGetErrorCode() {
 Atom ORVANNE_CALL entries::KernelAtomFromString(const char* text) {
     Host& host = Host::current();
     if (text == nullptr) {
-        host.noteViolation("KernelAtomFromString with a null text");
-        Raise(kErrorBadArgument);
+        host.violations().note("KernelAtomFromString with a null text");
+        EntryRaise(kErrorBadArgument);
     }
-    return host.atom(text);
+    return host.kernel().atom(text);
 }
 
 HostCallback ORVANNE_CALL entries::KernelCallbackCreate(ExtensionId extension, ProcAddress proc) {
     Host& host = Host::current();
     if (proc == nullptr) {
-        host.noteViolation("KernelCallbackCreate with a null procedure");
+        host.violations().note("KernelCallbackCreate with a null procedure");
         return nullptr;
     }
     // The wrapped procedure is directly callable: the callback is its address.
@@ -44,7 +44,7 @@ namespace {
 Table LookUpTable(Host& host, Atom name, std::uint32_t version,
                   const TableRegistry::ServerInfo** served, TableServer* server,
                   std::size_t* request) {
-    return host.registry().lookUp(host.atomText(name), version, served, server, request);
+    return host.registry().lookUp(host.kernel().atomText(name), version, served, server, request);
 }
 
 }  // namespace

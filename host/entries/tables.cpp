@@ -39,7 +39,7 @@ bool EnterCall(unsigned table, std::uint32_t selector, const LoggedArgument* arg
                                        count);
 }
 
-[[noreturn]] void InjectedRaise() { Raise(Host::current().log().raiseCode()); }
+[[noreturn]] void InjectedRaise() { entries::EntryRaise(Host::current().log().raiseCode()); }
 
 template <unsigned TableIndexValue, std::uint32_t Selector, auto Entry>
 struct Thunk;

@@ -14,7 +14,7 @@ std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t kind, const cha
     std::int32_t button = 0;
     if (ErrorCode failure =
             Host::current().alerts().show(kind, message, first, second, third, flags, &button)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
     return button;
 }
@@ -22,8 +22,9 @@ std::int32_t ORVANNE_CALL entries::ViewerShowAlert(std::uint32_t kind, const cha
 Bool16 ORVANNE_CALL entries::ViewerRegisterNotification(std::uint32_t event, ExtensionId extension,
                                                         HostCallback proc, void* clientData) {
     Host& host = Host::current();
-    if (proc == nullptr || !host.wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
-        host.noteViolation("ViewerRegisterNotification with a procedure no extension wrapped");
+    if (proc == nullptr ||
+        !host.kernel().wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
+        host.violations().note("ViewerRegisterNotification with a procedure no extension wrapped");
         return kFalse;
     }
     host.events().addNotification({event, extension, proc, clientData});
@@ -32,8 +33,9 @@ Bool16 ORVANNE_CALL entries::ViewerRegisterNotification(std::uint32_t event, Ext
 
 Bool16 ORVANNE_CALL entries::ViewerRegisterPageViewProc(HostCallback proc, void* clientData) {
     Host& host = Host::current();
-    if (proc == nullptr || !host.wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
-        host.noteViolation("ViewerRegisterPageViewProc with a procedure no extension wrapped");
+    if (proc == nullptr ||
+        !host.kernel().wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
+        host.violations().note("ViewerRegisterPageViewProc with a procedure no extension wrapped");
         return kFalse;
     }
     host.events().addPageViewProc({proc, clientData});
@@ -47,8 +49,8 @@ Bool16 ORVANNE_CALL entries::ViewerHasOpenParamHandler(Atom key) {
 Bool16 ORVANNE_CALL entries::ViewerRegisterOpenParamHandler(ExtensionId extension, Atom key,
                                                             OpenParamHandlerRecord* record) {
     Host& host = Host::current();
-    if (record != nullptr && !host.wrapperOf(record->handler)) {
-        host.noteViolation("ViewerRegisterOpenParamHandler with a handler that is not wrapped");
+    if (record != nullptr && !host.kernel().wrapperOf(record->handler)) {
+        host.violations().note("ViewerRegisterOpenParamHandler with a handler that is not wrapped");
     }
     return host.openParams().registerHandler(extension, key, record);
 }

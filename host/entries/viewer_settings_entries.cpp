@@ -9,7 +9,7 @@ namespace orvhost {
 void ORVANNE_CALL entries::ViewerGetLanguage(char* code) {
     Host& host = Host::current();
     if (code == nullptr) {
-        host.noteViolation("ViewerGetLanguage without a buffer");
+        host.violations().note("ViewerGetLanguage without a buffer");
         return;
     }
     // The plug-in's buffer holds four bytes.
@@ -22,7 +22,7 @@ void ORVANNE_CALL entries::ViewerGetLanguage(char* code) {
 char* ORVANNE_CALL entries::ViewerGetPreferenceText(const char* section, const char* key) {
     Host& host = Host::current();
     if (section == nullptr || key == nullptr) {
-        host.noteViolation("ViewerGetPreferenceText without a section or a key");
+        host.violations().note("ViewerGetPreferenceText without a section or a key");
         return nullptr;
     }
     const std::string* found = host.settings().preference(section, key);

@@ -14,8 +14,8 @@ namespace {
 ToolbarRecord& ToolbarOrRaise(Toolbar toolbar, const char* entry) {
     Host& host = Host::current();
     if (!host.toolbarPresent() || toolbar != host.toolbar().handle()) {
-        host.noteViolation(std::string(entry) + " with a toolbar the viewer does not know");
-        Raise(kErrorBadArgument);
+        host.violations().note(std::string(entry) + " with a toolbar the viewer does not know");
+        entries::EntryRaise(kErrorBadArgument);
     }
     return host.toolbar();
 }
@@ -24,16 +24,17 @@ ToolButtonRecord& ButtonOrRaise(ToolButton button, const char* entry) {
     Host& host = Host::current();
     ToolButtonRecord* record = host.toolbar().find(button);
     if (record == nullptr) {
-        host.noteViolation(std::string(entry) + " with a tool button the viewer does not know");
-        Raise(kErrorBadArgument);
+        host.violations().note(std::string(entry) + " with a tool button the viewer does not know");
+        entries::EntryRaise(kErrorBadArgument);
     }
     return *record;
 }
 
 void SetProc(ButtonProc& slot, HostCallback proc, void* clientData, const char* entry) {
     Host& host = Host::current();
-    if (proc != nullptr && !host.wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
-        host.noteViolation(std::string(entry) + " with a procedure no extension wrapped");
+    if (proc != nullptr &&
+        !host.kernel().wrapperOf(reinterpret_cast<ProcAddress>(proc)).has_value()) {
+        host.violations().note(std::string(entry) + " with a procedure no extension wrapped");
     }
     slot = {proc, clientData};
 }
@@ -52,7 +53,7 @@ Bool16 ORVANNE_CALL entries::ViewerToolbarHasRoom(Toolbar toolbar, std::uint32_t
 
 ToolButton ORVANNE_CALL entries::ViewerToolbarGetButtonByName(Toolbar toolbar, Atom name) {
     ToolbarRecord& record = ToolbarOrRaise(toolbar, "ViewerToolbarGetButtonByName");
-    std::optional<std::string> text = Host::current().atomText(name);
+    std::optional<std::string> text = Host::current().kernel().atomText(name);
     ToolButtonRecord* button = text.has_value() ? record.onToolbar(*text) : nullptr;
     return button != nullptr ? button->handle() : nullptr;
 }
@@ -75,11 +76,11 @@ void ORVANNE_CALL entries::ViewerToolbarUpdateButtons(Toolbar toolbar) {
 ToolButton ORVANNE_CALL entries::ViewerToolButtonCreate(Atom name, const IconBundle* icons,
                                                         std::uint32_t, std::uint32_t) {
     Host& host = Host::current();
-    if (!host.atomText(name).has_value()) {
-        host.noteViolation("ViewerToolButtonCreate with a name that is no atom");
-        Raise(kErrorBadArgument);
+    if (!host.kernel().atomText(name).has_value()) {
+        host.violations().note("ViewerToolButtonCreate with a name that is no atom");
+        EntryRaise(kErrorBadArgument);
     }
-    return host.toolbar().create(*host.atomText(name), icons)->handle();
+    return host.toolbar().create(*host.kernel().atomText(name), icons)->handle();
 }
 
 void ORVANNE_CALL entries::ViewerToolButtonRemove(ToolButton button) {
@@ -108,8 +109,8 @@ void ORVANNE_CALL entries::ViewerToolButtonSetConditionProc(ToolButton button, H
 void ORVANNE_CALL entries::ViewerToolButtonSetHelpText(ToolButton button, const char* text) {
     ToolButtonRecord& record = ButtonOrRaise(button, "ViewerToolButtonSetHelpText");
     if (text == nullptr) {
-        Host::current().noteViolation("ViewerToolButtonSetHelpText without a text");
-        Raise(kErrorBadArgument);
+        Host::current().violations().note("ViewerToolButtonSetHelpText without a text");
+        EntryRaise(kErrorBadArgument);
     }
     record.helpText = text;
 }

@@ -15,22 +15,24 @@ namespace {
 Views& AllViews() { return Host::current().views(); }
 
 void NoteNullRecord(const char* entry) {
-    Host::current().noteViolation(std::string(entry) + " with a null record");
+    Host::current().violations().note(std::string(entry) + " with a null record");
 }
 
 DocViewRecord& DocViewOrRaise(DocView view, const char* entry) {
     DocViewRecord* record = nullptr;
-    if (ErrorCode failure = AllViews().docViewFor(view, entry, &record)) Raise(failure);
+    if (ErrorCode failure = AllViews().docViewFor(view, entry, &record))
+        entries::EntryRaise(failure);
     return *record;
 }
 
 // `record` is the entry's record argument, which must not be null.
 PageViewRecord& PageViewOrRaise(PageView pageView, const char* entry, const void* record = "") {
     PageViewRecord* found = nullptr;
-    if (ErrorCode failure = AllViews().pageViewFor(pageView, entry, &found)) Raise(failure);
+    if (ErrorCode failure = AllViews().pageViewFor(pageView, entry, &found))
+        entries::EntryRaise(failure);
     if (record == nullptr) {
         NoteNullRecord(entry);
-        Raise(kErrorBadArgument);
+        entries::EntryRaise(kErrorBadArgument);
     }
     return *found;
 }
@@ -56,7 +58,7 @@ std::int32_t ORVANNE_CALL entries::ViewerPageViewGetPageNumber(PageView pageView
 
 void ORVANNE_CALL entries::ViewerPageViewGoToPage(PageView pageView, std::int32_t number) {
     if (ErrorCode failure = PageViewOrRaise(pageView, "ViewerPageViewGoToPage").goToPage(number)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
 }
 
@@ -95,7 +97,7 @@ void ORVANNE_CALL entries::ViewerPageViewScrollTo(PageView pageView, std::int16_
 void ORVANNE_CALL entries::ViewerPageViewDrawSelection(PageView pageView, TextSelection selection) {
     if (ErrorCode failure =
             PageViewOrRaise(pageView, "ViewerPageViewDrawSelection").draw(selection)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
 }
 
@@ -103,7 +105,7 @@ void ORVANNE_CALL entries::ViewerPageViewInvalidateSelection(PageView pageView,
                                                              TextSelection selection) {
     if (ErrorCode failure =
             PageViewOrRaise(pageView, "ViewerPageViewInvalidateSelection").invalidate(selection)) {
-        Raise(failure);
+        EntryRaise(failure);
     }
 }
 

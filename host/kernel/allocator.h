@@ -74,7 +74,7 @@ public:
 
     // Fail the n-th request from now (1 = the next one), and, with
     // `andEveryAfter`, every request after it too.
-    void failAt(std::uint64_t n, bool andEveryAfter);
+    void failAt(std::uint64_t n, bool andEveryAfter = false);
     void stopFailing();
     // The requests refused since the last failAt: 0 when the n-th request
     // never came. Stopping keeps the count, for reading afterwards.

@@ -65,7 +65,7 @@ public:
     // Raise `code` instead of running the call numbered `callNumber`, or the
     // `occurrence`-th call of `entry` from now.
     void raiseAtCall(std::uint64_t callNumber, orvanne::ErrorCode code);
-    void raiseAtEntry(const std::string& entry, orvanne::ErrorCode code, unsigned occurrence);
+    void raiseAtEntry(const std::string& entry, orvanne::ErrorCode code, unsigned occurrence = 1);
     void stopRaising();
     // The calls that raised instead of running since the last raiseAtCall or
     // raiseAtEntry: 0 when the call asked for never came. Stopping and

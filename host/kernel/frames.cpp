@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-#include "host/host.h"
+#include <string>
 
 namespace orvhost {
 
-void Raise(ErrorCode code) {
-    Kernel& kernel = Host::current().kernel();
+using orvanne::ErrorCode;
+using orvanne::ExceptionFrame;
+
+void Raise(Kernel& kernel, ErrorCode code) {
     kernel.setErrorCode(code);
     if (kernel.frameDepth() == 0) {
         std::fprintf(stderr, "reference viewer: raise of %d with no frame pushed\n",
@@ -31,9 +32,7 @@ void ORVANNE_CALL HostRestore(ExceptionFrame* frame) { std::longjmp(frame->jumpB
 
 }  // namespace
 
-bool RunGuarded(void (*work)(void*), void* context) {
-    Host& host = Host::current();
-    Kernel& kernel = host.kernel();
+bool RunGuarded(Kernel& kernel, void (*work)(void*), void* context) {
     ExceptionFrame frame;
     const std::size_t depth = kernel.frameDepth();
     volatile bool escaped = false;
@@ -44,10 +43,10 @@ bool RunGuarded(void (*work)(void*), void* context) {
         escaped = true;
     }
     if (kernel.frameDepth() <= depth || kernel.frameAt(depth).frame != &frame) {
-        host.noteViolation("a plug-in popped a frame it had not pushed");
+        kernel.noteViolation("a plug-in popped a frame it had not pushed");
     } else if (kernel.frameDepth() != depth + 1) {
-        host.noteViolation("a plug-in left " + std::to_string(kernel.frameDepth() - depth - 1) +
-                           " frame(s) pushed");
+        kernel.noteViolation("a plug-in left " + std::to_string(kernel.frameDepth() - depth - 1) +
+                             " frame(s) pushed");
     }
     kernel.unwindTo(depth);
     if (escaped) kernel.noteEscaped(kernel.errorCode());

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/kernel/violations.h"
@@ -52,6 +53,10 @@ public:
     }
     std::optional<orvanne::ExtensionId> wrapperOf(orvanne::ProcAddress proc) const;
     orvanne::ExtensionId newExtensionId() { return ++lastExtension_; }
+
+    // A misuse noticed while running the plug-in in a frame or checking
+    // what it handed over, on the list the kernel was given.
+    void noteViolation(std::string what) { violations_.note(std::move(what)); }
 
 private:
     Violations& violations_;

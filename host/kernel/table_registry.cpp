@@ -1,9 +1,10 @@
 #include "host/kernel/table_registry.h"
 
-#include "host/entries/entries.h"
-#include "host/host.h"
+#include "host/kernel/frames.h"
 
 namespace orvhost {
+
+ORVANNE_USE_CONTRACT_NAMES
 namespace {
 
 std::uint32_t Major(std::uint32_t version) { return version >> 16; }
@@ -11,7 +12,8 @@ std::uint32_t Minor(std::uint32_t version) { return version & 0xFFFFu; }
 
 }  // namespace
 
-TableRegistry::TableRegistry(Violations& violations) : violations_(violations) {
+TableRegistry::TableRegistry(Violations& violations, Kernel& kernel, SlotBuilder buildSlots)
+    : violations_(violations), kernel_(kernel), buildSlots_(buildSlots) {
     for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
         offered_[kImportedTableNames[i]] = {kImportedTableVersions[i]};
     }
@@ -36,7 +38,7 @@ Table TableRegistry::builtinTable(const std::string& name, std::uint32_t version
     auto info = std::make_unique<TableInfo>();
     info->name = name;
     info->version = version;
-    info->slots = BuildTableSlots(name);
+    info->slots = buildSlots_(name);
     info->server = nullptr;
     Table table = info->slots.data();
     tables_[table] = std::move(info);
@@ -138,12 +140,13 @@ std::vector<std::string> TableRegistry::serverNames() const {
     return names;
 }
 
-std::size_t DestroyServedTables(Host& host, const std::string& name) {
+std::size_t TableRegistry::destroyServedTables(const std::string& name) {
     std::size_t calls = 0;
     // Collected first: a destroy procedure takes its table out of the registry.
-    for (const TableRegistry::ServedTable& served : host.registry().servedTables(name)) {
+    for (const ServedTable& served : servedTables(name)) {
         if (served.info->destroy == nullptr) continue;
-        CallPluginVoid(served.info->destroy, served.server, served.table, served.info->clientData);
+        CallPluginVoid(kernel_, served.info->destroy, served.server, served.table,
+                       served.info->clientData);
         ++calls;
     }
     return calls;

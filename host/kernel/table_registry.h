@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/kernel/kernel.h"
 #include "host/kernel/violations.h"
 #include "orvanne/tables.h"
 
@@ -32,8 +33,14 @@ public:
         void* clientData;
     };
 
-    // Offers each table of the import list at the version the plug-in asks for.
-    explicit TableRegistry(Violations& violations);
+    // The slots of the viewer's own table of a name (the entries' tables,
+    // host/entries/entries.h: BuildTableSlots).
+    using SlotBuilder = std::vector<orvanne::TableSlot> (*)(const std::string& name);
+
+    // Offers each table of the import list at the version the plug-in asks
+    // for, its tables made by `buildSlots`; the plug-in's procedures it calls
+    // run in frames of `kernel`.
+    TableRegistry(Violations& violations, Kernel& kernel, SlotBuilder buildSlots);
 
     // A table offered at version V serves a request for any version of the
     // same major number (upper 16 bits) whose minor number is not above V's.
@@ -72,6 +79,10 @@ public:
     std::vector<ServedTable> servedTables(const std::string& name) const;
     // The names plug-ins serve tables under.
     std::vector<std::string> serverNames() const;
+    // The viewer letting the tables a plug-in serves under `name` go: the
+    // server's destroy procedure, called once for each of its tables that
+    // still exists, inside the viewer's own frame. The number of calls made.
+    std::size_t destroyServedTables(const std::string& name);
     // The next `count` UtilityNewTable requests answer null, as a viewer
     // that cannot make a table does.
     void refuseNewTables(unsigned count) { refuseNewTables_ = count; }
@@ -94,6 +105,8 @@ private:
     TableInfo* pluginTable(orvanne::Table table) const;
 
     Violations& violations_;
+    Kernel& kernel_;
+    SlotBuilder buildSlots_;
     std::map<std::string, std::vector<std::uint32_t>> offered_;
     std::map<std::string, std::uint32_t> reported_;
     std::optional<std::uint32_t> reportedForAll_;
@@ -103,11 +116,5 @@ private:
     std::map<orvanne::TableServer, std::unique_ptr<ServerInfo>> servers_;
     unsigned refuseNewTables_ = 0;
 };
-
-// The viewer letting the tables a plug-in serves under `name` go: the
-// server's destroy procedure, called once for each of its tables that still
-// exists, inside the viewer's own frame. The number of calls made.
-class Host;
-std::size_t DestroyServedTables(Host& host, const std::string& name);
 
 }  // namespace orvhost

@@ -1,6 +1,6 @@
 #include "host/loader/load_sequence.h"
 
-#include "host/host.h"
+#include "host/kernel/kernel.h"
 
 namespace orvhost {
 
@@ -51,7 +51,7 @@ bool LoadSequence::runThrough(LoadStep last) {
 }
 
 LoadStepReport LoadSequence::runStep(LoadStep step) {
-    Host& host = Host::current();
+    Kernel& kernel = module_->kernel();
     LoadStepReport report;
     report.step = step;
     const auto answered = [&report](const char* what) {
@@ -76,8 +76,8 @@ LoadStepReport LoadSequence::runStep(LoadStep step) {
             if (report.stop.empty() && setup_->handshake == nullptr) {
                 report.stop = "set-up gave no handshake procedure";
             } else if (report.stop.empty() &&
-                       host.wrapperOf(setup_->handshake) != module_->extension()) {
-                host.noteViolation("the handshake procedure reached the viewer unwrapped");
+                       kernel.wrapperOf(setup_->handshake) != module_->extension()) {
+                kernel.noteViolation("the handshake procedure reached the viewer unwrapped");
             }
             break;
         case LoadStep::kHandshake:

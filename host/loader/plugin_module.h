@@ -2,21 +2,31 @@
 // the load exposed.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "host/kernel/kernel.h"
+#include "host/kernel/table_registry.h"
 #include "orvanne/tables.h"
 
 namespace orvhost {
 
 ORVANNE_USE_CONTRACT_NAMES
 
-class Host;
-
-// A plug-in module opened by the Host, with each step of the load exposed so
-// tests can drive it one step at a time.
+// A plug-in module opened by a viewer, with each step of the load exposed so
+// tests can drive it one step at a time. It acts on the parts of the viewer
+// that opened it: its calls run in frames of that viewer's kernel, which
+// also checks the procedures it hands over, and its set-up record carries
+// that viewer's Kernel table.
 class PluginModule {
 public:
+    // Opens the module at `path` with a new extension id of `kernel`; null,
+    // with the reason in `error`, when it cannot be loaded or has no
+    // PlugInMain.
+    static std::unique_ptr<PluginModule> open(const std::string& path, Kernel& kernel,
+                                              TableRegistry& registry, std::string* error);
+
     struct MainResult {
         bool finished = false;  // false when a failure escaped
         Bool16 result = 0;
@@ -27,6 +37,7 @@ public:
     const std::string& path() const { return path_; }
     ModuleHandle instance() const { return instance_; }
     ExtensionId extension() const { return extension_; }
+    Kernel& kernel() const { return kernel_; }
 
     MainResult callMain(std::uint32_t viewerVersion = kHandshakeVersion);
     // Calls the set-up procedure PlugInMain gave with `record`; nothing when a
@@ -52,9 +63,10 @@ public:
     ~PluginModule();
 
 private:
-    friend class Host;
-    PluginModule() = default;
+    PluginModule(Kernel& kernel, TableRegistry& registry) : kernel_(kernel), registry_(registry) {}
 
+    Kernel& kernel_;
+    TableRegistry& registry_;
     std::string path_;
     void* native_ = nullptr;
     ModuleHandle instance_ = nullptr;

@@ -9,7 +9,8 @@ void ViewerEvents::raise(std::uint32_t event, DocView view) {
     const std::vector<NotificationRecord> registered = notifications_;
     for (const NotificationRecord& record : registered) {
         if (record.event != event) continue;
-        CallPluginVoid(reinterpret_cast<NotificationProc>(record.proc), view, record.clientData);
+        CallPluginVoid(kernel_, reinterpret_cast<NotificationProc>(record.proc), view,
+                       record.clientData);
     }
     handle();
 }
@@ -32,7 +33,7 @@ void ViewerEvents::handle() {
             for (const PageViewProcRecord& record : pageViewProcs_) {
                 // A procedure may have closed the view.
                 if (gone_.count(pageView) != 0) break;
-                CallPluginVoid(reinterpret_cast<PageViewProc>(record.proc), pageView,
+                CallPluginVoid(kernel_, reinterpret_cast<PageViewProc>(record.proc), pageView,
                                record.clientData);
             }
         }

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "host/kernel/kernel.h"
 #include "host/kernel/violations.h"
 #include "orvanne/tables.h"
 
@@ -36,7 +37,9 @@ struct PageViewProcRecord {
 
 class ViewerEvents {
 public:
-    explicit ViewerEvents(Violations& violations) : violations_(violations) {}
+    // The procedures run in frames of `kernel`.
+    ViewerEvents(Violations& violations, Kernel& kernel)
+        : violations_(violations), kernel_(kernel) {}
     ViewerEvents(const ViewerEvents&) = delete;
     ViewerEvents& operator=(const ViewerEvents&) = delete;
 
@@ -70,6 +73,7 @@ public:
 
 private:
     Violations& violations_;
+    Kernel& kernel_;
     std::vector<NotificationRecord> notifications_;
     std::vector<PageViewProcRecord> pageViewProcs_;
     std::set<PageView> changed_;

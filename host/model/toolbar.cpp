@@ -11,7 +11,8 @@ ToolButtonRecord::ToolButtonRecord(std::string name, const IconBundle* icons)
     if (icons != nullptr) icons_ = *icons;
 }
 
-ToolbarRecord::ToolbarRecord(Violations& violations) : violations_(violations) {
+ToolbarRecord::ToolbarRecord(Violations& violations, Kernel& kernel)
+    : violations_(violations), kernel_(kernel) {
     buttons_.push_back(create(kFindButtonName, nullptr));
     setRoom(kDefaultToolbarRoom);
 }
@@ -69,14 +70,15 @@ void ToolbarRecord::refresh() {
     // when the refresh began.
     const std::vector<ToolButtonRecord*> asked = buttons_;
     for (ToolButtonRecord* button : asked) {
-        button->isEnabled = button->enabled.proc == nullptr || AskButton(button->enabled);
-        button->conditionMet = button->condition.proc == nullptr || AskButton(button->condition);
+        button->isEnabled = button->enabled.proc == nullptr || AskButton(kernel_, button->enabled);
+        button->conditionMet =
+            button->condition.proc == nullptr || AskButton(kernel_, button->condition);
     }
 }
 
-bool AskButton(const ButtonProc& proc) {
+bool AskButton(Kernel& kernel, const ButtonProc& proc) {
     auto query = reinterpret_cast<ButtonQueryProc>(proc.proc);
-    std::optional<Bool16> answer = CallPlugin(query, proc.clientData);
+    std::optional<Bool16> answer = CallPlugin(kernel, query, proc.clientData);
     return answer.has_value() && *answer != 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/kernel.h"
 #include "host/kernel/violations.h"
 #include "orvanne/tables.h"
 
@@ -54,7 +55,8 @@ private:
 
 class ToolbarRecord {
 public:
-    explicit ToolbarRecord(Violations& violations);
+    // The button procedures a refresh asks run in frames of `kernel`.
+    ToolbarRecord(Violations& violations, Kernel& kernel);
     ToolbarRecord(const ToolbarRecord&) = delete;
     ToolbarRecord& operator=(const ToolbarRecord&) = delete;
     Toolbar handle() { return reinterpret_cast<Toolbar>(this); }
@@ -89,6 +91,7 @@ public:
 
 private:
     Violations& violations_;
+    Kernel& kernel_;
     std::vector<std::unique_ptr<ToolButtonRecord>> created_;
     std::vector<ToolButtonRecord*> buttons_;
     std::size_t capacity_ = 0;
@@ -97,6 +100,6 @@ private:
 
 // What the button procedures answer, asked from the viewer's own frame; a
 // procedure from which a failure escaped answers false.
-bool AskButton(const ButtonProc& proc);
+bool AskButton(Kernel& kernel, const ButtonProc& proc);
 
 }  // namespace orvhost

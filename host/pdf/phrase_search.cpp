@@ -282,6 +282,8 @@ std::optional<std::vector<PhraseWord>> PhraseWords(const std::string& phrase, co
 
 std::int64_t Middle(Fixed low, Fixed high) { return (std::int64_t{low} + high) / 2; }
 
+}  // namespace
+
 // Whether `next` lies on a line after the one `word` ends, judged by their
 // characters' boxes, in the direction the word's own characters run.
 bool StartsNewLine(const WordLayout& word, const WordLayout& next) {
@@ -300,6 +302,8 @@ bool StartsNewLine(const WordLayout& word, const WordLayout& next) {
     const std::int64_t x = Middle(after.x0, after.x1);
     return ahead <= 0 || x < last.x0 || x > last.x1;
 }
+
+namespace {
 
 // What a phrase word can be compared with at one page word: the word itself,
 // or, for a word ending in a hyphen at a line's end, only the word joined with

@@ -119,4 +119,9 @@ std::vector<PhraseFindings> FindPhrases(const DocumentSource& document, const st
                                         Selection::Unit unit, const MatchOptions& options = {},
                                         bool countForms = false);
 
+// Whether page word `next` begins a line after the one `word` ends, as the
+// hyphenation rule above judges it from the words' characters' boxes. For a
+// reader that keeps the words without their boxes (the search index).
+bool StartsNewLine(const WordLayout& word, const WordLayout& next);
+
 }  // namespace orvhost

@@ -2,7 +2,8 @@
 //
 // On Windows these are the system's own functions. Elsewhere a small stand-in
 // of ours provides the same names with the behaviour the plug-in relies on;
-// the reference viewer uses the stand-in's hooks to see what the plug-in does.
+// the reference viewer uses the stand-in's hooks to see what the plug-in does,
+// and tests count and steer it through platform/test_control.h.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +41,6 @@ using Dword = std::uint32_t;
 using GlobalHandle = void*;
 using IconNative = void*;
 inline NativeModule ToNative(void* module) { return module; }
-
-// Seen only by tests: how many global memory blocks are allocated and not
-// yet freed, and a way to make the n-th GlobalAlloc from now fail (1 = the
-// next one; 0 stops failing).
-std::size_t GlobalBlocksLive();
-void FailGlobalAlloc(unsigned n);
 }  // namespace lumiver::platform
 
 using VS_FIXEDFILEINFO = lumiver::platform::FixedFileInfo;
@@ -110,14 +105,6 @@ void* LoadImageA(void* module, const char* name, unsigned type, int width, int h
                  unsigned flags);
 // Nonzero when the handle was an icon LoadImageA gave and not yet destroyed.
 int DestroyIcon(void* icon);
-
-namespace lumiver::platform {
-// Seen only by tests: icons loaded and not yet destroyed, and the size and
-// resource id of a live one (false and 0 for anything else).
-std::size_t IconsLive();
-bool IconSize(void* icon, int* width, int* height);
-std::uint16_t IconId(void* icon);
-}  // namespace lumiver::platform
 
 // Global memory. Every block is handled as a movable one: the handle is not
 // the address of the data, which GlobalLock gives.

@@ -1,5 +1,3 @@
-#if !defined(_WIN32)
-
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 
 #include "standin/module_address.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 #include "standin/receivers.h"
 
 namespace {
@@ -151,5 +150,3 @@ std::size_t GlobalBlocksLive() { return gGlobalBlocksLive; }
 void FailGlobalAlloc(unsigned n) { gGlobalAllocFailIn = n; }
 
 }  // namespace lumiver::platform
-
-#endif

@@ -2,8 +2,6 @@
 // (platform/resource_format.h), in the memory of a loaded module or in a file
 // on disk. Everything read is checked against the note's bounds first: a file
 // beside the plug-in may be anything.
-#if !defined(_WIN32)
-
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
@@ -14,6 +12,7 @@
 
 #include "standin/module_address.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 #include "standin/receivers.h"
 
 namespace {
@@ -401,5 +400,3 @@ std::uint16_t IconId(void* handle) {
 }
 
 }  // namespace lumiver::platform
-
-#endif

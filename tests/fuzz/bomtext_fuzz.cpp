@@ -103,13 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     lumiver_fuzz::BoundViewer viewer;
-    if ((flags & 4) != 0) viewer.host().failAllocation(1);
+    if ((flags & 4) != 0) viewer.host().allocator().failAt(1);
     char* duplicate = lumiver::BomTextDuplicate(a);
     if (a == nullptr || (flags & 4) != 0) {
         FUZZ_CHECK(duplicate == nullptr, "a duplicate of null or without memory");
     } else {
         FUZZ_CHECK(duplicate != nullptr && lumiver::BomTextEqual(duplicate, a) == 1, "the duplicate differs");
-        viewer.host().stopFailingAllocations();
+        viewer.host().allocator().stopFailing();
         orvhost::entries::UtilityFree(duplicate);
     }
     viewer.expectClean();

@@ -64,9 +64,9 @@ public:
         using namespace orvanne;
         // What an earlier input left points into its viewer, which is gone.
         lumiver::ResetPluginState();
-        SetupRecord record{kHandshakeVersion, host_->newExtensionId(),
-                           host_->builtinTable("Kernel", kHandshakeVersion), nullptr};
-        std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+        SetupRecord record{kHandshakeVersion, host_->kernel().newExtensionId(),
+                           host_->registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
+        std::optional<Bool16> bound = orvhost::CallPlugin(host_->kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
         FUZZ_CHECK(bound.has_value() && *bound == 1, "set-up refused the reference viewer");
         host_->clearLog();
     }
@@ -76,10 +76,10 @@ public:
     // What every input must leave behind: no frame pushed, no misuse of the
     // boundary, and no block beyond those the target still holds.
     void expectClean(std::size_t blocksHeld = 0) const {
-        FUZZ_CHECK(host_->frameDepth() == 0, "%zu frame(s) left pushed", host_->frameDepth());
+        FUZZ_CHECK(host_->kernel().frameDepth() == 0, "%zu frame(s) left pushed", host_->kernel().frameDepth());
         FUZZ_CHECK(host_->violations().empty(), "violation: %s",
-                   host_->violations().empty() ? "" : host_->violations()[0].c_str());
-        FUZZ_CHECK(host_->liveBlocks() == blocksHeld, "%zu blocks live, %zu expected", host_->liveBlocks(),
+                   host_->violations().lines().empty() ? "" : host_->violations().lines()[0].c_str());
+        FUZZ_CHECK(host_->allocator().liveBlocks() == blocksHeld, "%zu blocks live, %zu expected", host_->allocator().liveBlocks(),
                    blocksHeld);
     }
 

@@ -111,7 +111,7 @@ std::int32_t PageArgument(lumiver_fuzz::Bytes& in) {
 }
 
 bool RefusedSince(const orvhost::Host& host, std::size_t before) {
-    const auto& requests = host.allocationRequests();
+    const auto& requests = host.allocator().requests();
     for (std::size_t i = before; i < requests.size(); ++i) {
         if (!requests[i].granted) return true;
     }
@@ -121,7 +121,7 @@ bool RefusedSince(const orvhost::Host& host, std::size_t before) {
 // Adds a hit to the list and to the model; what a refused add leaves is read
 // back from the list: at most a new, empty entry for the page.
 void Add(orvhost::Host& host, Slot& slot, std::int32_t page, std::uint16_t position, std::uint16_t length) {
-    const std::size_t before = host.allocationRequests().size();
+    const std::size_t before = host.allocator().requests().size();
     const Bool16 added = HighlightListAddHit(slot.list, page, position, length);
     ModelPage* entry = FindModelPage(slot.model, page);
     if (added == 1) {
@@ -151,7 +151,7 @@ void Add(orvhost::Host& host, Slot& slot, std::int32_t page, std::uint16_t posit
 // leave it; with one refused, its new hits are some of the run's, in the
 // run's order, each position once. The model takes what the list holds.
 void AddRun(orvhost::Host& host, Slot& slot, std::int32_t page, const std::vector<HitRange>& run) {
-    const std::size_t before = host.allocationRequests().size();
+    const std::size_t before = host.allocator().requests().size();
     HighlightListAddRun(slot.list, page, run.data(), static_cast<std::uint32_t>(run.size()));
     ModelPage* entry = FindModelPage(slot.model, page);
     const std::vector<ModelHit> old = entry != nullptr ? entry->hits : std::vector<ModelHit>{};
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0: {  // create, replacing what the slot held
                 if (slot.list != nullptr) HighlightListFree(slot.list);
                 const std::uintptr_t client = in.u32();
-                const std::size_t before = host.allocationRequests().size();
+                const std::size_t before = host.allocator().requests().size();
                 slot.list = HighlightListCreate(client);
                 slot.model = ModelList{{}, 0, client};
                 FUZZ_CHECK(slot.list != nullptr || RefusedSince(host, before), "create failed with memory to spare");
@@ -224,13 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (slot.list == nullptr || &target == &slot) break;
                 if (target.list != nullptr) HighlightListFree(target.list);
                 target.list = nullptr;
-                const std::size_t blocks = host.liveBlocks();
-                const std::size_t before = host.allocationRequests().size();
+                const std::size_t blocks = host.allocator().liveBlocks();
+                const std::size_t before = host.allocator().requests().size();
                 target.list = HighlightListCopy(slot.list);
                 if (target.list == nullptr) {
                     FUZZ_CHECK(RefusedSince(host, before), "copy failed with memory to spare");
-                    FUZZ_CHECK(host.liveBlocks() == blocks, "a failed copy left %zu blocks",
-                               host.liveBlocks() - blocks);
+                    FUZZ_CHECK(host.allocator().liveBlocks() == blocks, "a failed copy left %zu blocks",
+                               host.allocator().liveBlocks() - blocks);
                     break;
                 }
                 // Entries without hits do not come along.
@@ -291,11 +291,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 7: {
                 const std::uint64_t n = in.byte() % 8 + 1;
-                host.failAllocation(n, (op & 0x80) != 0);
+                host.allocator().failAt(n, (op & 0x80) != 0);
                 break;
             }
             case 8:
-                host.stopFailingAllocations();
+                host.allocator().stopFailing();
                 break;
             default: {  // a page that is not there is not found
                 if (slot.list == nullptr) break;

@@ -166,12 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         std::snprintf(keyText, sizeof keyText, "%s%d", key.c_str(), index);
     }
-    host.setPreference(sectionName, keyText, stored);
-    if (refused != 0) host.failAllocation(refused);
+    host.settings().setPreference(sectionName, keyText, stored);
+    if (refused != 0) host.allocator().failAt(refused);
 
-    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
     if (!opened) {
-        FUZZ_CHECK(refused != 0 && host.escapedFailures().back() == 2, "opening failed unasked");
+        FUZZ_CHECK(refused != 0 && host.kernel().escapedFailures().back() == 2, "opening failed unasked");
         viewer.expectClean();
         return 0;
     }
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer.expectClean();
 
     bool anyRefused = false;
-    for (const orvhost::AllocationRequest& request : host.allocationRequests()) anyRefused |= !request.granted;
+    for (const orvhost::AllocationRequest& request : host.allocator().requests()) anyRefused |= !request.granted;
     const std::string value = std::string(stored.c_str()).substr(0, lumiver::kPreferenceValueSize - 1);
     const Slot unset;
     if (call.result == 0) {

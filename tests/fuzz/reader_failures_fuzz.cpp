@@ -27,22 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t raised = in.u16();
     const std::string file = in.rest();
     orvhost::Host& host = session.host();
-    if (refused != 0 && (injection & 1) != 0) host.failAllocation(refused, (injection & 2) != 0);
-    const std::uint64_t mark = host.callCount();
-    if (raised != 0 && (injection & 4) != 0) host.raiseAtCall(mark + raised, kInjected);
+    if (refused != 0 && (injection & 1) != 0) host.allocator().failAt(refused, (injection & 2) != 0);
+    const std::uint64_t mark = host.log().callCount();
+    if (raised != 0 && (injection & 4) != 0) host.log().raiseAtCall(mark + raised, kInjected);
 
     orvhost::ParameterOpen opened = session.open(file);
-    host.stopFailingAllocations();
-    host.stopRaising();
+    host.allocator().stopFailing();
+    host.log().stopRaising();
     // The call that raised, if the injected raise came.
     std::string raisedAt;
-    for (const orvhost::CallRecord& call : host.calls()) {
+    for (const orvhost::CallRecord& call : host.log().calls()) {
         if ((injection & 4) != 0 && call.number == mark + raised) raisedAt = call.entry;
     }
     if (opened.result.has_value()) {
         FUZZ_CHECK(*opened.result == 1, "the handler answered %u", *opened.result);
     } else {
-        const orvanne::ErrorCode code = host.escapedFailures().back();
+        const orvanne::ErrorCode code = host.kernel().escapedFailures().back();
         FUZZ_CHECK(code == kInjected || code == lumiver::kErrorNoMemory || code == lumiver_fuzz::kAlertRaise ||
                        code == orvhost::kErrorNoSuchPage,
                    "a failure of code 0x%x escaped", static_cast<unsigned>(code));
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // raised stays the plug-in's, and what was to follow it too) is only
     // checked for frames and misuse.
     if (!orvhost::EntryMayRaise(raisedAt)) {
-        FUZZ_CHECK(host.frameDepth() == 0, "%zu frame(s) left pushed", host.frameDepth());
+        FUZZ_CHECK(host.kernel().frameDepth() == 0, "%zu frame(s) left pushed", host.kernel().frameDepth());
         FUZZ_CHECK(host.violations().empty(), "violation: %s",
-                   host.violations().empty() ? "" : host.violations()[0].c_str());
+                   host.violations().lines().empty() ? "" : host.violations().lines()[0].c_str());
     } else {
         session.checkAndDrop(opened.view, LeavesToViewer(raisedAt));
     }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (opened.result.has_value()) {
         FUZZ_CHECK(*opened.result == 1, "the handler answered %u", *opened.result);
     } else {
-        const orvanne::ErrorCode code = session.host().escapedFailures().back();
+        const orvanne::ErrorCode code = session.host().kernel().escapedFailures().back();
         FUZZ_CHECK(code == lumiver_fuzz::kAlertRaise || code == orvhost::kErrorNoSuchPage,
                    "a failure of code 0x%x escaped", static_cast<unsigned>(code));
     }

@@ -86,7 +86,7 @@ public:
         gState.readerReleaseCallback = nullptr;
         orvhost::Host& host = viewer_->host();
         host.clearLog();
-        host.stopRaising();
+        host.log().stopRaising();
         host.alerts().clearAnswers();
 
         const std::set<std::uint16_t> versions = (choices & 1) != 0 ? std::set<std::uint16_t>{1}
@@ -152,8 +152,8 @@ public:
     // plug-in could not release because the call to release it raised.
     void checkAndDrop(DocView view, bool mayLeaveToViewer) {
         orvhost::Host& h = host();
-        FUZZ_CHECK(h.frameDepth() == 0, "%zu frame(s) left pushed", h.frameDepth());
-        FUZZ_CHECK(h.violations().empty(), "violation: %s", h.violations().empty() ? "" : h.violations()[0].c_str());
+        FUZZ_CHECK(h.kernel().frameDepth() == 0, "%zu frame(s) left pushed", h.kernel().frameDepth());
+        FUZZ_CHECK(h.violations().lines().empty(), "violation: %s", h.violations().lines().empty() ? "" : h.violations().lines()[0].c_str());
         if (!mayLeaveToViewer) {
             FUZZ_CHECK(h.documents().acquiredPages() == 0, "pages left acquired");
             FUZZ_CHECK(h.views().openBrackets() == 0, "update brackets left open");
@@ -161,7 +161,7 @@ public:
         }
         checkState(view);
         lumiver::test::DropStates();
-        FUZZ_CHECK(h.liveBlocks() == 0, "%zu blocks left", h.liveBlocks());
+        FUZZ_CHECK(h.allocator().liveBlocks() == 0, "%zu blocks left", h.allocator().liveBlocks());
     }
 
     Document document = nullptr;

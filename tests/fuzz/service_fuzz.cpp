@@ -126,7 +126,7 @@ struct ViewModel {
 };
 
 bool RefusedSince(const orvhost::Host& host, std::size_t before) {
-    const auto& requests = host.allocationRequests();
+    const auto& requests = host.allocator().requests();
     for (std::size_t i = before; i < requests.size(); ++i) {
         if (!requests[i].granted) return true;
     }
@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lumiver_fuzz::Bytes in(data, size);
     lumiver_fuzz::BoundViewer viewer;
     orvhost::Host& host = viewer.host();
-    FUZZ_CHECK(orvhost::CallPlugin(&lumiver::TableServerCreate) == std::optional<Bool16>(kTrue), "no server");
-    std::optional<Table> asked = orvhost::CallPlugin(&AskForTable, lumiver::kServiceTableVersion);
+    FUZZ_CHECK(orvhost::CallPlugin(host.kernel(), &lumiver::TableServerCreate) == std::optional<Bool16>(kTrue), "no server");
+    std::optional<Table> asked = orvhost::CallPlugin(host.kernel(), &AskForTable, lumiver::kServiceTableVersion);
     FUZZ_CHECK(asked.has_value() && *asked != nullptr, "no table");
     const Table t = *asked;
 
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HighlightList* list = slot < 3 ? lists[slot] : nullptr;
         Model* model = slot < 3 && list != nullptr ? &models[slot] : nullptr;
         ViewModel& v = views[(op >> 4) & 1];
-        const std::size_t before = host.allocationRequests().size();
+        const std::size_t before = host.allocator().requests().size();
         switch (op % 16) {
             case 0: {
                 if (slot == 3) break;
@@ -256,11 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::optional<Bool16> shown;
                 if (op % 16 == 7) {
                     const std::uint16_t version = in.byte() % 4;
-                    shown = orvhost::CallPlugin(&ShowWords, t, v.view, static_cast<const HighlightList*>(list), scroll,
+                    shown = orvhost::CallPlugin(host.kernel(), &ShowWords, t, v.view, static_cast<const HighlightList*>(list), scroll,
                                                 colorArgument, version);
                 } else {
                     const std::uint32_t units = in.byte() % 3;
-                    shown = orvhost::CallPlugin(&ShowInUnits, t, v.view, static_cast<const HighlightList*>(list),
+                    shown = orvhost::CallPlugin(host.kernel(), &ShowInUnits, t, v.view, static_cast<const HighlightList*>(list),
                                                 units, scroll, colorArgument);
                 }
                 if (list == nullptr) {
@@ -287,14 +287,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 9: {
                 std::uint32_t entry = 0;
                 std::uint16_t hit = 0;
-                orvhost::CallPlugin(&GoToHit, t, v.view, in.u32() % 6, static_cast<std::uint16_t>(in.u16() % 40),
+                orvhost::CallPlugin(host.kernel(), &GoToHit, t, v.view, in.u32() % 6, static_cast<std::uint16_t>(in.u16() % 40),
                                     static_cast<Bool16>(in.byte() & 1));
                 const Bool16 positioned = kiv::HighlightStateGetPosition(t, v.view, &entry, &hit);
                 FUZZ_CHECK(positioned == (v.hasState ? 1 : 0), "a position without a state, or none with one");
                 break;
             }
             case 10:
-                orvhost::CallPlugin(&Step, t, v.view, in.u32() % 8);
+                orvhost::CallPlugin(host.kernel(), &Step, t, v.view, in.u32() % 8);
                 break;
             case 11: {
                 const std::uint32_t mode = in.u32();
@@ -318,18 +318,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 13:
-                orvhost::CallPlugin(&Remove, t, v.view, (in.byte() & 1) != 0 ? kiv::HighlightStateGetList(t, v.view) : list);
+                orvhost::CallPlugin(host.kernel(), &Remove, t, v.view, (in.byte() & 1) != 0 ? kiv::HighlightStateGetList(t, v.view) : list);
                 if (kiv::HighlightStateGetList(t, v.view) == nullptr) v = ViewModel{v.view, false, {}, std::nullopt, std::nullopt};
                 break;
             case 14:
-                orvhost::CallPlugin(&Buttons, t, static_cast<Bool16>(in.byte() & 1));
+                orvhost::CallPlugin(host.kernel(), &Buttons, t, static_cast<Bool16>(in.byte() & 1));
                 break;
             default: {
                 const std::uint8_t choice = in.byte();
                 if ((choice & 1) != 0) {
-                    host.failAllocation(choice / 2 % 8 + 1, (choice & 0x80) != 0);
+                    host.allocator().failAt(choice / 2 % 8 + 1, (choice & 0x80) != 0);
                 } else {
-                    host.stopFailingAllocations();
+                    host.allocator().stopFailing();
                 }
                 break;
             }
@@ -349,16 +349,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK((held != nullptr) == each.hasState, "a state appeared or went unasked");
             if (held != nullptr) FUZZ_CHECK(SameHits(Read(t, held), each.list, true), "a view's list is not what was shown");
         }
-        FUZZ_CHECK(host.frameDepth() == 0, "frames left pushed");
-        FUZZ_CHECK(host.violations().empty(), "violation: %s", host.violations().empty() ? "" : host.violations()[0].c_str());
+        FUZZ_CHECK(host.kernel().frameDepth() == 0, "frames left pushed");
+        FUZZ_CHECK(host.violations().lines().empty(), "violation: %s", host.violations().lines().empty() ? "" : host.violations().lines()[0].c_str());
         FUZZ_CHECK(host.documents().acquiredPages() == 0, "pages left acquired");
         FUZZ_CHECK(host.views().openBrackets() == 0, "update brackets left open");
-        for (ErrorCode code : host.escapedFailures()) {
+        for (ErrorCode code : host.kernel().escapedFailures()) {
             FUZZ_CHECK(code == orvhost::kErrorNoSuchPage || code == 2, "a failure of code 0x%x escaped",
                        static_cast<unsigned>(code));
         }
     }
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     for (HighlightList* each : lists) kiv::HighlightListFree(t, each);
     lumiver::test::DropStates();
     viewer.expectClean();

@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> requestsText() const {
         std::vector<std::string> out;
         char text[64];
-        for (const TableRequest& r : host.tableRequests()) {
+        for (const TableRequest& r : host.registry().requests()) {
             std::snprintf(text, sizeof text, "%s %08x %s", r.name.c_str(), r.version,
                           r.granted ? "granted" : "refused");
             out.push_back(text);
@@ -52,7 +52,7 @@ TEST_F(ModuleLoad, AgreesOnTheSmallerHandshakeVersion) {
         EXPECT_EQ(main.agreed, c.agreed) << std::hex << c.viewer;
         EXPECT_NE(main.setup, nullptr);
     }
-    EXPECT_TRUE(host.calls().empty()) << "PlugInMain calls nothing of the viewer";
+    EXPECT_TRUE(host.log().calls().empty()) << "PlugInMain calls nothing of the viewer";
 }
 
 TEST_F(ModuleLoad, SetUpRefusesAWrongHandshakeVersionWithoutReadingTheRecord) {
@@ -70,7 +70,7 @@ TEST_F(ModuleLoad, SetUpRefusesAWrongHandshakeVersionWithoutReadingTheRecord) {
         EXPECT_EQ(*result, 0);
         EXPECT_EQ(bad.handshake, sentinel);
     }
-    EXPECT_TRUE(host.calls().empty()) << "the first call was " << host.calls()[0].entry;
+    EXPECT_TRUE(host.log().calls().empty()) << "the first call was " << host.log().calls()[0].entry;
 }
 
 TEST_F(ModuleLoad, BindsEveryTableAtTheVersionAsked) {
@@ -87,11 +87,11 @@ TEST_F(ModuleLoad, BindsEveryTableAtTheVersionAsked) {
     EXPECT_EQ(requestsText(), expected);
     EXPECT_TRUE(host.debuggerOutput().empty());
     ASSERT_NE(record.handshake, nullptr);
-    EXPECT_EQ(host.wrapperOf(record.handshake), module->extension());
+    EXPECT_EQ(host.kernel().wrapperOf(record.handshake), module->extension());
 }
 
 TEST_F(ModuleLoad, UnknownVersionsEverywhereLeaveOnlyTheKnownVersionWalk) {
-    host.reportVersionForAll(kUnknownTableVersion);
+    host.registry().reportVersionForAll(kUnknownTableVersion);
     std::optional<Bool16> result = setUp();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, 0);
@@ -110,7 +110,7 @@ TEST_F(ModuleLoad, UnknownVersionsEverywhereLeaveOnlyTheKnownVersionWalk) {
 }
 
 TEST_F(ModuleLoad, AMissingPlatformTableStopsSetUpWithTheDebuggerMessage) {
-    host.withdrawTable("Platform");
+    host.registry().withdraw("Platform");
     std::optional<Bool16> result = setUp();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, 0);
@@ -120,7 +120,7 @@ TEST_F(ModuleLoad, AMissingPlatformTableStopsSetUpWithTheDebuggerMessage) {
     EXPECT_EQ(std::vector<std::string>(requests.end() - 3, requests.end()),
               (std::vector<std::string>{"Platform 00050000 refused", "Platform 00050001 refused",
                                         "Platform 00050000 refused"}));
-    for (const TableRequest& r : host.tableRequests()) {
+    for (const TableRequest& r : host.registry().requests()) {
         EXPECT_NE(r.name, "UtilityExtra");
         EXPECT_NE(r.name, "ViewerDialogs");
     }
@@ -160,16 +160,16 @@ TEST_F(ModuleLoad, HandshakeWritesTheNameAndThePhasesAndNothingElse) {
         }
     }
 
-    EXPECT_EQ(host.atomText(handshake.pluginName), "OrvaKIV");
+    EXPECT_EQ(host.kernel().atomText(handshake.pluginName), "OrvaKIV");
     const HostCallback phases[] = {handshake.exportPhase, handshake.initPhase, handshake.unloadPhase};
     for (HostCallback phase : phases) {
         ASSERT_NE(phase, nullptr);
-        EXPECT_EQ(host.wrapperOf(phase), module->extension());
+        EXPECT_EQ(host.kernel().wrapperOf(phase), module->extension());
     }
     EXPECT_NE(handshake.exportPhase, handshake.initPhase);
     EXPECT_NE(handshake.initPhase, handshake.unloadPhase);
     // Wrapped in the order initialization, export, unload.
-    std::vector<orvhost::CallRecord> wraps = host.callsTo("KernelCallbackCreate");
+    std::vector<orvhost::CallRecord> wraps = host.log().callsTo("KernelCallbackCreate");
     ASSERT_EQ(wraps.size(), 4u);  // the handshake at set-up, then the three phases
     auto wrappedProc = [](const orvhost::CallRecord& call) {
         return call.arguments.substr(call.arguments.find(", ") + 2);
@@ -203,7 +203,7 @@ TEST(ModuleLoadSequence, RunsEveryStepInOrderOrEndsWhereTheViewerStops) {
     };
     for (const auto& c : cases) {
         orvhost::Host viewer;
-        if (c.withdrawn != nullptr) viewer.withdrawTable(c.withdrawn);
+        if (c.withdrawn != nullptr) viewer.registry().withdraw(c.withdrawn);
         PluginModule* opened = viewer.openModule(lumiver_test::ModulePath());
         ASSERT_NE(opened, nullptr) << viewer.loadError();
         orvhost::LoadSequence load(opened);
@@ -221,7 +221,7 @@ TEST(ModuleLoadSequence, RunsEveryStepInOrderOrEndsWhereTheViewerStops) {
         if (load.startedUp()) {
             EXPECT_EQ(opened->unloadPhase(), std::optional<Bool16>(1));
         }
-        EXPECT_TRUE(viewer.escapedFailures().empty()) << c.name;
+        EXPECT_TRUE(viewer.kernel().escapedFailures().empty()) << c.name;
         EXPECT_TRUE(viewer.violations().empty()) << c.name;
         viewer.closeModule(opened);
     }
@@ -233,7 +233,7 @@ TEST(ModuleReload, LoadsAgainAfterItsViewerClosedIt) {
         PluginModule* module = host.openModule(lumiver_test::ModulePath());
         ASSERT_NE(module, nullptr) << host.loadError();
         ASSERT_TRUE(module->load()) << "round " << round;
-        EXPECT_EQ(host.tableRequests().size(), 1u + kImportedTableCount);
+        EXPECT_EQ(host.registry().requests().size(), 1u + kImportedTableCount);
         host.closeModule(module);
     }
 }
@@ -253,8 +253,8 @@ TEST(ModuleLoadTwice, TwoCopiesLoadSideBySideWithTheirOwnExtensions) {
     ASSERT_TRUE(first->load());
     ASSERT_TRUE(second->load());
     EXPECT_NE(first->extension(), second->extension());
-    EXPECT_EQ(host.wrapperOf(first->handshake().initPhase), first->extension());
-    EXPECT_EQ(host.wrapperOf(second->handshake().initPhase), second->extension());
+    EXPECT_EQ(host.kernel().wrapperOf(first->handshake().initPhase), first->extension());
+    EXPECT_EQ(host.kernel().wrapperOf(second->handshake().initPhase), second->extension());
     EXPECT_NE(first->handshake().initPhase, second->handshake().initPhase);
     host.closeModule(second);
     host.closeModule(first);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/loader/plugin_set.h"
+#include "host/plugin_set.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
 #include "host/model/toolbar.h"
@@ -90,7 +90,7 @@ protected:
 
 TEST_P(SampleClient, FindsTheTableAtItsInitialization) {
     bool asked = false;
-    for (const orvhost::TableRequest& request : host.tableRequests()) {
+    for (const orvhost::TableRequest& request : host.registry().requests()) {
         if (request.name != "OrvaKIV") continue;
         asked = true;
         EXPECT_EQ(request.version, 0x00050000u);
@@ -117,20 +117,20 @@ TEST_P(SampleClientFirst, FindsTheTableOfAPlugInLoadedAfterIt) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"sample", "lumiver", "sample", "lumiver"}));
     bool granted = false;
-    for (const orvhost::TableRequest& request : host.tableRequests()) {
+    for (const orvhost::TableRequest& request : host.registry().requests()) {
         if (request.name == "OrvaKIV") granted = request.granted;
     }
     EXPECT_TRUE(granted);
     for (const auto& phase : plugins.unload())
         EXPECT_EQ(phase.result, std::optional<Bool16>(kTrue));
-    EXPECT_EQ(host.liveBlocks(), 0u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u);
     EXPECT_TRUE(host.violations().empty());
 }
 
 // Entries 1, 2, 3 and 12 to 18: a list made, filled, copied, read and freed
 // by the client, the plug-in allocating every block of it from the viewer.
 TEST_P(SampleClient, BuildsCopiesReadsAndFreesAList) {
-    std::size_t blocks = host.liveBlocks();
+    std::size_t blocks = host.allocator().liveBlocks();
     EXPECT_EQ(Run("list 7\n"
                   "hit 5 1 2\n"
                   "hit 2 7 1\n"
@@ -156,7 +156,7 @@ TEST_P(SampleClient, BuildsCopiesReadsAndFreesAList) {
               "  page 5: 4, 3\n"
               "  page 2: 7, 1\n"
               "free: freed\n");
-    EXPECT_EQ(host.liveBlocks(), blocks) << "every block of the list and its copy freed";
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "every block of the list and its copy freed";
 }
 
 // Entries 22, 8, 9, 6, 7, 11, 20, 19, 10 and 5: a list shown on the view with

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "host/entries/entries.h"
-#include "host/loader/plugin_set.h"
+#include "host/plugin_set.h"
 #include "host/model/documents.h"
 #include "host/model/views.h"
 #include "host/open_document.h"
@@ -80,9 +80,9 @@ SessionRun RunSession(const Injection& injection) {
     }
     const Document document = host.documents().open(description);
     host.clearLog();
-    const std::uint64_t mark = host.callCount();
-    if (injection.refuse != 0) host.failAllocation(injection.refuse, injection.refuseOnward);
-    if (injection.raise != 0) host.raiseAtCall(mark + injection.raise, kInjected);
+    const std::uint64_t mark = host.log().callCount();
+    if (injection.refuse != 0) host.allocator().failAt(injection.refuse, injection.refuseOnward);
+    if (injection.raise != 0) host.log().raiseAtCall(mark + injection.raise, kInjected);
 
     orvhost::PluginSet plugins(host);
     const bool loaded = plugins.load(lumiver_test::ModulePath()) != nullptr;
@@ -101,26 +101,26 @@ SessionRun RunSession(const Injection& injection) {
         if (open->handlerCalled && open->result == std::optional<Bool16>(1)) ++run.handled;
     }
     run.drawn = host.views().pageView(view).drawn().size() + host.views().pageView(clientView).drawn().size();
-    host.stopFailingAllocations();
-    host.stopRaising();
+    host.allocator().stopFailing();
+    host.log().stopRaising();
 
-    for (const orvhost::CallRecord& call : host.calls()) run.calls.push_back(call.entry);
-    run.allocations = host.allocationRequests().size();
-    run.refused = host.refusedAllocations();
-    run.raised = host.injectedRaises();
+    for (const orvhost::CallRecord& call : host.log().calls()) run.calls.push_back(call.entry);
+    run.allocations = host.allocator().requests().size();
+    run.refused = host.allocator().refusals();
+    run.raised = host.log().raises();
     const std::string raisedAt =
         injection.raise != 0 && run.calls.size() >= injection.raise ? run.calls[injection.raise - 1] : "";
     const unsigned mayLeave = LeavesToViewer(raisedAt) ? 1 : 0;
-    EXPECT_EQ(host.frameDepth(), 0u) << "frames left pushed";
-    EXPECT_TRUE(host.violations().empty()) << (host.violations().empty() ? "" : host.violations()[0]);
+    EXPECT_EQ(host.kernel().frameDepth(), 0u) << "frames left pushed";
+    EXPECT_TRUE(host.violations().lines().empty()) << (host.violations().lines().empty() ? "" : host.violations().lines()[0]);
     EXPECT_LE(host.documents().acquiredPages(), mayLeave) << "pages left acquired";
     EXPECT_LE(host.views().openBrackets(), static_cast<int>(mayLeave)) << "update brackets left open";
-    for (ErrorCode code : host.escapedFailures()) {
+    for (ErrorCode code : host.kernel().escapedFailures()) {
         EXPECT_TRUE(code == kInjected || code == kNoMemory) << "a failure of code " << code << " escaped";
     }
     for (DocView each : {view, clientView}) host.raiseEvent(8, each);
     plugins.unload();
-    EXPECT_EQ(host.liveBlocks(), 0u) << "blocks left after the unload";
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u) << "blocks left after the unload";
     for (orvhost::PluginModule* module : plugins.modules()) host.closeModule(module);
     return run;
 }

@@ -63,7 +63,7 @@ protected:
 TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     ASSERT_EQ(module->exportPhase(), std::optional<Bool16>(kTrue));
     ASSERT_EQ(module->initPhase(), std::optional<Bool16>(kTrue));
-    const std::size_t toolbarBlocks = host.liveBlocks();
+    const std::size_t toolbarBlocks = host.allocator().liveBlocks();
     EXPECT_EQ(toolbarBlocks, 3u) << "the toolbar record and the buttons' two icon bundles";
 #if !defined(_WIN32)
     // The module's own platform layer reports the icons it loads to the
@@ -79,8 +79,8 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     for (const orvhost::NotificationRecord& n : notifications)
         EXPECT_EQ(n.extension, module->extension());
     EXPECT_EQ(host.events().pageViewProcs().size(), 1u);
-    const orvhost::OpenParamRegistration* orvakiv = host.openParams().find(host.atom("orvakiv"));
-    const orvhost::OpenParamRegistration* xml = host.openParams().find(host.atom("xml"));
+    const orvhost::OpenParamRegistration* orvakiv = host.openParams().find(host.kernel().atom("orvakiv"));
+    const orvhost::OpenParamRegistration* xml = host.openParams().find(host.kernel().atom("xml"));
     ASSERT_NE(orvakiv, nullptr);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(orvakiv->record, xml->record) << "one record for both keys";
@@ -120,17 +120,17 @@ TEST_F(StartUp, FromLoadToUnloadAsTheViewerRunsIt) {
     host.toolbar().refresh();
     EXPECT_FALSE(Enabled("OrvaKIV:Prev"));
     EXPECT_FALSE(Enabled("OrvaKIV:Next"));
-    EXPECT_EQ(host.liveBlocks(), toolbarBlocks) << "the removed state is freed with its list";
+    EXPECT_EQ(host.allocator().liveBlocks(), toolbarBlocks) << "the removed state is freed with its list";
 
     // A second document, opened with the other key, keeps its highlighting.
     Open("orvakiv");
-    EXPECT_EQ(host.liveBlocks(), toolbarBlocks + kBlocksOfATwoPageState);
+    EXPECT_EQ(host.allocator().liveBlocks(), toolbarBlocks + kBlocksOfATwoPageState);
 
     EXPECT_EQ(module->unloadPhase(), std::optional<Bool16>(kTrue));
     EXPECT_TRUE(host.openParams().registrations().empty()) << "both keys taken back";
     EXPECT_EQ(host.toolbar().onToolbar("OrvaKIV:Prev") != nullptr, true)
         << "the buttons stay on the toolbar";
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
 #if !defined(_WIN32)
     EXPECT_EQ(host.liveIcons(), 0u) << "both icon bundles destroyed with their icons";
 #endif

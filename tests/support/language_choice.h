@@ -32,13 +32,13 @@ inline bool ChooseLanguage(orvhost::Host& host, void* pluginModule, const std::s
                            const std::string& preference) {
     ForgetLanguageChoice();
     lumiver::gState.moduleInstance = pluginModule;
-    host.setLanguage(viewerCode);
+    host.settings().setLanguage(viewerCode);
     if (preference.empty()) {
-        host.removePreference("General", "Language");
+        host.settings().removePreference("General", "Language");
     } else {
-        host.setPreference("General", "Language", preference);
+        host.settings().setPreference("General", "Language", preference);
     }
-    return orvhost::CallPlugin(&lumiver::LanguageModuleChoose) == std::optional<orvanne::Bool16>(1);
+    return orvhost::CallPlugin(host.kernel(), &lumiver::LanguageModuleChoose) == std::optional<orvanne::Bool16>(1);
 }
 
 }  // namespace lumiver_test

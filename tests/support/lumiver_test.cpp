@@ -6,6 +6,7 @@
 
 #include "host/model/toolbar.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 #include "shell/handshake.h"
 
 #if defined(_WIN32)
@@ -85,9 +86,9 @@ void BindCoreToHost(orvhost::Host& host) {
     using namespace orvanne;
     // What an earlier case left points into its viewer, which is gone.
     lumiver::ResetPluginState();
-    SetupRecord record{kHandshakeVersion, host.newExtensionId(),
-                       host.builtinTable("Kernel", kHandshakeVersion), nullptr};
-    std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(),
+                       host.registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
+    std::optional<Bool16> bound = orvhost::CallPlugin(host.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     ASSERT_TRUE(bound.has_value());
     ASSERT_EQ(*bound, 1);
     host.clearLog();
@@ -104,10 +105,10 @@ void ModuleTest::TearDown() {
 }
 
 void HostTest::TearDown() {
-    EXPECT_EQ(host.liveBlocks(), expectedLiveBlocks) << "blocks left allocated";
+    EXPECT_EQ(host.allocator().liveBlocks(), expectedLiveBlocks) << "blocks left allocated";
     EXPECT_TRUE(host.violations().empty()) << "first violation: "
-                                           << (host.violations().empty() ? "" : host.violations()[0]);
-    EXPECT_EQ(host.frameDepth(), 0u) << "frames left pushed";
+                                           << (host.violations().lines().empty() ? "" : host.violations().lines()[0]);
+    EXPECT_EQ(host.kernel().frameDepth(), 0u) << "frames left pushed";
 }
 
 }  // namespace lumiver_test

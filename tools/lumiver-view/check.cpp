@@ -123,8 +123,8 @@ struct Census {
 Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOptions& options, Census* census) {
     Verdict verdict;
     const bool strict = options.expect == Expect::kCleanLoad;
-    const std::size_t blocksBefore = host.liveBlocks();
-    const std::size_t escapedBefore = host.escapedFailures().size();
+    const std::size_t blocksBefore = host.allocator().liveBlocks();
+    const std::size_t escapedBefore = host.kernel().escapedFailures().size();
     if (options.prepare) options.prepare(host);
     orvhost::PluginModule* module = host.openModule(path);
     if (module == nullptr) {
@@ -133,9 +133,9 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
         return verdict;
     }
     host.clearLog();
-    const std::uint64_t firstCall = host.callCount() + 1;
-    if (options.failAllocation != 0) host.failAllocation(options.failAllocation, options.failAllocationsAfter);
-    if (options.raiseAtCall != 0) host.raiseAtCall(host.callCount() + options.raiseAtCall, kInjectedFailure);
+    const std::uint64_t firstCall = host.log().callCount() + 1;
+    if (options.failAllocation != 0) host.allocator().failAt(options.failAllocation, options.failAllocationsAfter);
+    if (options.raiseAtCall != 0) host.log().raiseAtCall(host.log().callCount() + options.raiseAtCall, kInjectedFailure);
     std::ostringstream transcript;
     std::string steps;  // what each step gave, for the verdict
     const auto step = [&](const char* what, const std::optional<Bool16>& result) {
@@ -205,7 +205,7 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
             }
             if (strict && (!result || *result != 1)) verdict.fail("the handshake failed");
             if (result && *result != 0) {
-                std::optional<std::string> name = host.atomText(handshake.record.pluginName);
+                std::optional<std::string> name = host.kernel().atomText(handshake.record.pluginName);
                 transcript << "name " << (name ? *name : "none") << "\n";
                 if (!name) verdict.fail("the handshake named the plug-in with no atom");
                 if (!report->stop.empty()) verdict.fail(report->stop);
@@ -224,21 +224,21 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
         }
     }
     // Start-up is over: the unload runs in an ordinary viewer again.
-    const std::size_t startupAllocations = host.allocationRequests().size();
-    const std::uint64_t startupCalls = host.callCount() - firstCall + 1;
-    host.stopFailingAllocations();
-    host.stopRaising();
+    const std::size_t startupAllocations = host.allocator().requests().size();
+    const std::uint64_t startupCalls = host.log().callCount() - firstCall + 1;
+    host.allocator().stopFailing();
+    host.log().stopRaising();
     // An injection that never came leaves a session that proves nothing:
     // the module took another way than the cold load's census.
     if (options.failAllocation != 0) {
-        verdict.injected = host.refusedAllocations();
+        verdict.injected = host.allocator().refusals();
         if (verdict.injected == 0) {
             verdict.fail("the refusal of allocation " + std::to_string(options.failAllocation) +
                          " never came (load and start-up asked for " + std::to_string(startupAllocations) + ")");
         }
     }
     if (options.raiseAtCall != 0) {
-        verdict.injected = host.injectedRaises();
+        verdict.injected = host.log().raises();
         if (verdict.injected == 0) {
             verdict.fail("the raise at viewer call " + std::to_string(options.raiseAtCall) +
                          " never came (load and start-up made " + std::to_string(startupCalls) + " calls)");
@@ -251,32 +251,32 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
         if (strict && (!unloaded || *unloaded != 1)) verdict.fail("the unload failed");
     }
 
-    if (host.frameDepth() != 0) verdict.fail(std::to_string(host.frameDepth()) + " frame(s) left pushed");
-    if (!host.violations().empty()) verdict.fail("misused the viewer: " + host.violations().front());
-    if (strict && host.escapedFailures().size() != escapedBefore) {
-        verdict.fail("a failure escaped to the viewer (code " + std::to_string(host.escapedFailures().back()) + ")");
+    if (host.kernel().frameDepth() != 0) verdict.fail(std::to_string(host.kernel().frameDepth()) + " frame(s) left pushed");
+    if (!host.violations().lines().empty()) verdict.fail("misused the viewer: " + host.violations().lines().front());
+    if (strict && host.kernel().escapedFailures().size() != escapedBefore) {
+        verdict.fail("a failure escaped to the viewer (code " + std::to_string(host.kernel().escapedFailures().back()) + ")");
     }
-    if (host.liveBlocks() > blocksBefore) {
-        verdict.fail("leaks: " + std::to_string(host.liveBlocks() - blocksBefore) + " block(s) still allocated after " +
+    if (host.allocator().liveBlocks() > blocksBefore) {
+        verdict.fail("leaks: " + std::to_string(host.allocator().liveBlocks() - blocksBefore) + " block(s) still allocated after " +
                      (loaded ? "unload" : "a refused load"));
     }
     for (const std::string& line : host.debuggerOutput()) transcript << "debugger " << line;
     if (census != nullptr) {
         census->allocations = startupAllocations;
         census->calls = startupCalls;
-        for (const orvhost::TableRequest& request : host.tableRequests()) {
+        for (const orvhost::TableRequest& request : host.registry().requests()) {
             transcript << "table " << request.name << " " << Hex(request.version) << " " << request.granted << " "
                        << Hex(request.servedAt) << "\n";
             bool seen = false;
             for (const std::string& name : census->tables) seen |= name == request.name;
             if (!seen) census->tables.push_back(request.name);
         }
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             transcript << call.table << "." << call.entry << "\n";
             const std::uint64_t number = call.number - firstCall + 1;
             if (number <= startupCalls && orvhost::EntryMayRaise(call.entry)) census->raisable.push_back(number);
         }
-        for (const orvhost::AllocationRequest& request : host.allocationRequests()) {
+        for (const orvhost::AllocationRequest& request : host.allocator().requests()) {
             transcript << "allocation " << request.size << " " << request.granted << "\n";
         }
         census->transcript = transcript.str();
@@ -373,8 +373,8 @@ Verdict CaseWarm(const std::string& path) {
             verdict.fail("round " + std::to_string(round + 1) + ": " + session.reason);
             return verdict;
         }
-        blocks[round] = host.liveBlocks();
-        bytes[round] = host.liveBytes();
+        blocks[round] = host.allocator().liveBlocks();
+        bytes[round] = host.allocator().liveBytes();
         handles[round] = CountHandles();
     }
     const int last = kWarmRounds - 1;
@@ -461,23 +461,23 @@ std::optional<Verdict> RunCase(const std::string& name, const std::string& path)
     if (name == "tables.newer") {
         return CaseUnusualViewer(path, [](orvhost::Host& host) {
             for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-                host.offerTable(kImportedTableNames[i], {kImportedTableVersions[i] + 7});
+                host.registry().offer(kImportedTableNames[i], {kImportedTableVersions[i] + 7});
             }
         });
     }
     if (name == "tables.older") {
         return CaseUnusualViewer(path, [](orvhost::Host& host) {
             for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-                host.offerTable(kImportedTableNames[i], {kImportedTableVersions[i] - 0x00010000u + 1});
+                host.registry().offer(kImportedTableNames[i], {kImportedTableVersions[i] - 0x00010000u + 1});
             }
         });
     }
     if (name == "tables.unknown-version") {
-        return CaseUnusualViewer(path, [](orvhost::Host& host) { host.reportVersionForAll(kUnknownTableVersion); });
+        return CaseUnusualViewer(path, [](orvhost::Host& host) { host.registry().reportVersionForAll(kUnknownTableVersion); });
     }
     if (name.rfind("tables.refused.", 0) == 0) {
         const std::string table = name.substr(std::strlen("tables.refused."));
-        return CaseUnusualViewer(path, [table](orvhost::Host& host) { host.withdrawTable(table); });
+        return CaseUnusualViewer(path, [table](orvhost::Host& host) { host.registry().withdraw(table); });
     }
     if (name.rfind("failures.alloc.", 0) == 0) {
         orvhost::Host host;

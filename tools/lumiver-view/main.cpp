@@ -75,8 +75,8 @@ struct Registered {
 Registered Snapshot(orvhost::Host& host) {
     return {host.events().notifications(), host.events().pageViewProcs(),
             host.openParams().registrations(), host.registry().serverNames(),
-            host.toolbar().names(),          host.liveBlocks(),
-            host.liveBytes()};
+            host.toolbar().names(),          host.allocator().liveBlocks(),
+            host.allocator().liveBytes()};
 }
 
 // Addresses change from run to run; the report shows them only when asked.
@@ -91,7 +91,7 @@ std::string Address(const void* address, const char* then) {
 }
 
 std::string Wrapping(orvhost::Host& host, HostCallback proc) {
-    std::optional<ExtensionId> wrapper = host.wrapperOf(reinterpret_cast<ProcAddress>(proc));
+    std::optional<ExtensionId> wrapper = host.kernel().wrapperOf(reinterpret_cast<ProcAddress>(proc));
     const std::string address = Address(reinterpret_cast<const void*>(proc), ", ");
     if (!wrapper) return address + "not wrapped";
     return address + "wrapped for extension " + std::to_string(*wrapper);
@@ -124,7 +124,7 @@ void PrintRegistered(orvhost::Host& host, const Registered& before, const Regist
     const OpenParamHandlerRecord* first = nullptr;
     for (const auto& [key, registration] : after.openParams) {
         if (before.openParams.count(key) != 0) continue;
-        std::optional<std::string> text = host.atomText(key);
+        std::optional<std::string> text = host.kernel().atomText(key);
         std::printf("  open-parameter key \"%s\": ", text ? text->c_str() : "?");
         if (first != nullptr && registration.record == first) {
             std::puts("the same handler record");
@@ -144,7 +144,7 @@ void PrintTakenBack(orvhost::Host& host, const Registered& before, const Registe
     bool any = false;
     for (const auto& [key, registration] : before.openParams) {
         if (after.openParams.count(key) != 0) continue;
-        std::optional<std::string> text = host.atomText(key);
+        std::optional<std::string> text = host.kernel().atomText(key);
         std::printf("  open-parameter key \"%s\" unregistered\n", text ? text->c_str() : "?");
         any = true;
     }
@@ -175,7 +175,7 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
     orvhost::SyntheticDocument pages;
     for (int page = 0; page < 6; ++page) pages.pages.push_back(orvhost::NumberedWords(40));
     Document document = host.documents().open(pages);
-    const std::size_t blocks = host.liveBlocks();
+    const std::size_t blocks = host.allocator().liveBlocks();
     orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host, document, "xml", kSampleFile);
     host.views().setActive(opened.view);
     host.handleEvents();
@@ -184,7 +184,7 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
         std::puts("document opened with \"xml\": no handler registered");
         return 0;
     }
-    const std::size_t held = host.liveBlocks() - std::min(host.liveBlocks(), blocks);
+    const std::size_t held = host.allocator().liveBlocks() - std::min(host.allocator().liveBlocks(), blocks);
     std::printf("document opened with \"xml\": handler result %s, page %d shown, blocks held for its "
                 "highlighting: %zu\n",
                 Answer(opened.result), host.views().pageView(opened.view).page(), held);
@@ -198,7 +198,7 @@ std::size_t OpenSampleDocument(orvhost::Host& host) {
 
 void PrintTableRequests(orvhost::Host& host) {
     std::puts("tables asked for, in order:");
-    for (const orvhost::TableRequest& r : host.tableRequests()) {
+    for (const orvhost::TableRequest& r : host.registry().requests()) {
         if (r.granted) {
             std::printf("  %-15s 0x%08x  bound, table of version 0x%08x\n", r.name.c_str(), r.version,
                         r.servedAt);
@@ -211,7 +211,7 @@ void PrintTableRequests(orvhost::Host& host) {
 
 void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module, const std::optional<Bool16>& shook,
                     const HandshakeRecord& handshake) {
-    std::optional<std::string> name = host.atomText(handshake.pluginName);
+    std::optional<std::string> name = host.kernel().atomText(handshake.pluginName);
     std::printf("handshake: result %s, name \"%s\"\n", Answer(shook), name ? name->c_str() : "");
     const struct {
         const char* label;
@@ -220,7 +220,7 @@ void PrintHandshake(orvhost::Host& host, const orvhost::PluginModule& module, co
                   {"initialization", handshake.initPhase},
                   {"unload", handshake.unloadPhase}};
     for (const auto& phase : phases) {
-        std::optional<ExtensionId> wrapper = host.wrapperOf(phase.proc);
+        std::optional<ExtensionId> wrapper = host.kernel().wrapperOf(phase.proc);
         std::printf("phase registered: %-14s %s\n", phase.label,
                     phase.proc == nullptr ? "no"
                     : wrapper == module.extension() ? "yes, wrapped for its extension"
@@ -289,12 +289,12 @@ int LoadReport(const std::string& path, bool verbose) {
     PrintTakenBack(host, beforeUnload, Snapshot(host));
     lumiver_view::TellStep("while the viewer let the module go");
     host.closeModule(module);
-    const std::size_t leaked = host.liveBlocks() - std::min(host.liveBlocks(), kept);
+    const std::size_t leaked = host.allocator().liveBlocks() - std::min(host.allocator().liveBlocks(), kept);
     std::printf("after unload: blocks still allocated %zu (kept by design with highlighting still "
                 "registered %zu, leaked %zu), failures escaped %zu, boundary violations %zu\n",
-                host.liveBlocks(), host.liveBlocks() - leaked, leaked, host.escapedFailures().size(),
-                host.violations().size());
-    for (const std::string& v : host.violations()) std::printf("violation: %s\n", v.c_str());
+                host.allocator().liveBlocks(), host.allocator().liveBlocks() - leaked, leaked, host.kernel().escapedFailures().size(),
+                host.violations().lines().size());
+    for (const std::string& v : host.violations().lines()) std::printf("violation: %s\n", v.c_str());
     // A module that did not start up is at fault, however far it got.
     return load.startedUp() ? lumiver_view::kExitDone : lumiver_view::kExitFault;
 }

@@ -59,14 +59,14 @@ bool ReadTracedInto(std::unique_ptr<orvhost::PdfDocument> document, const std::s
         return false;
     }
     lumiver::ResetPluginState();
-    SetupRecord record{kHandshakeVersion, host.newExtensionId(), host.builtinTable("Kernel", kHandshakeVersion),
+    SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(), host.registry().builtinTable("Kernel", kHandshakeVersion),
                        nullptr};
-    const std::optional<Bool16> bound = orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+    const std::optional<Bool16> bound = orvhost::CallPlugin(host.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     // The question's texts come from the module's string table.
     lumiver::gState.moduleInstance = module->instance();
     lumiver::gState.languageModule = module->instance();
     lumiver::gState.languageChosen = kTrue;
-    if (bound != std::optional<Bool16>(kTrue) || !orvhost::RunGuarded(&RegisterHandler, nullptr)) {
+    if (bound != std::optional<Bool16>(kTrue) || !orvhost::RunGuarded(host.kernel(), &RegisterHandler, nullptr)) {
         *error = "the reader cannot be bound to the reference viewer";
         lumiver::ResetPluginState();
         host.closeModule(module);

@@ -32,8 +32,8 @@ using orvhost::Selection;
 // own, so that a failure raised in the plug-in ends the call, not the
 // program. False when one did.
 template <typename Work>
-bool InViewerFrame(Work& work) {
-    return orvhost::RunGuarded([](void* raw) { (*static_cast<Work*>(raw))(); }, &work);
+bool InViewerFrame(orvhost::Kernel& kernel, Work& work) {
+    return orvhost::RunGuarded(kernel, [](void* raw) { (*static_cast<Work*>(raw))(); }, &work);
 }
 
 }  // namespace
@@ -107,10 +107,10 @@ void ViewerSession::open(std::unique_ptr<orvhost::PdfDocument> document, const s
 Table ViewerSession::serviceTable() {
     if (orvakiv_ == nullptr) {
         auto ask = [&] {
-            orvakiv_ = orvhost::entries::KernelGetTable(host_.atom(lumiver::kServiceTableName),
+            orvakiv_ = orvhost::entries::KernelGetTable(host_.kernel().atom(lumiver::kServiceTableName),
                                                         lumiver::kServiceTableVersion);
         };
-        InViewerFrame(ask);
+        InViewerFrame(host_.kernel(), ask);
     }
     return orvakiv_;
 }
@@ -138,7 +138,7 @@ void ViewerSession::readHits(OpenReport& report, ReportHits& out) {
             }
         }
     };
-    if (orvakiv == nullptr || !InViewerFrame(read) || list == nullptr) {
+    if (orvakiv == nullptr || !InViewerFrame(host_.kernel(), read) || list == nullptr) {
         out.begin(report);
         out.end();
         return;
@@ -212,7 +212,7 @@ void ViewerSession::setStepMode(std::uint32_t mode) {
     const Table orvakiv = serviceTable();
     if (orvakiv == nullptr) return;
     auto set = [&] { kiv::HighlightStateSetMode(orvakiv, view_, mode); };
-    InViewerFrame(set);
+    InViewerFrame(host_.kernel(), set);
 }
 
 bool ViewerSession::press(const std::string& button, bool shift) {
@@ -242,7 +242,7 @@ ReportStep ViewerSession::now() {
             }
         };
         // An entry is known by its hits, as in the list read at the open.
-        if (InViewerFrame(read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
+        if (InViewerFrame(host_.kernel(), read) && hitCount > 0) step.current = ReportPosition{entry, hit, hitCount, page};
     }
     if (const orvhost::PageViewRecord* shown = pageView()) {
         step.pageShown = shown->page();
@@ -297,8 +297,8 @@ void ViewerSession::unload(OpenReport& report) {
         host_.closeModule(module_);
         module_ = nullptr;
     }
-    report.escapedFailures = host_.escapedFailures().size();
-    report.violations = host_.violations();
+    report.escapedFailures = host_.kernel().escapedFailures().size();
+    report.violations = host_.violations().lines();
 }
 
 }  // namespace lumiver_view

@@ -45,7 +45,7 @@ TEST_F(Current, TheSelectionFollowsTheModeAndNeverReadsOutsideTheList) {
         state->currentEntry = c.entry;
         state->currentHit = c.hit;
         pageView.clearRecord();
-        std::uint64_t mark = host.callCount();
+        std::uint64_t mark = host.log().callCount();
         std::optional<TextSelection> built = Build(view, state);
         ASSERT_TRUE(built.has_value()) << c.what;
         std::vector<std::string> entries = EntriesSince(mark);
@@ -101,7 +101,7 @@ TEST_F(Current, ShowingDrawsInTheStatesColourOrShowsAPageOrRedrawsEverything) {
             state->color = green;
         }
         record.clearRecord();
-        std::uint64_t mark = host.callCount();
+        std::uint64_t mark = host.log().callCount();
         ASSERT_TRUE(ShowCurrent(on, state, 0)) << c.what;
 
         EXPECT_EQ(record.bracketsOpened(), 1u) << c.what;
@@ -138,14 +138,14 @@ TEST_F(Current, ShowingWithScrollScrollsInsideItsOwnBracketAndDrawsNothing) {
 TEST_F(Current, AViewWithoutAPageViewShowsNothingButStillGetsItsSelection) {
     DocView bare = host.views().open(document, false);
     HighlightState* state = StateOf(bare);
-    std::uint64_t mark = host.callCount();
+    std::uint64_t mark = host.log().callCount();
     ASSERT_TRUE(ShowCurrent(bare, state, 0));
     EXPECT_EQ(EntriesSince(mark),
               (std::vector<std::string>{"KernelPushFrame", "ViewerGetPageView",
                                         "ViewerPageViewBeginUpdate", "ViewerPageViewEndUpdate",
                                         "KernelPopFrame"}));
 
-    mark = host.callCount();
+    mark = host.log().callCount();
     std::optional<TextSelection> built = Build(bare, state);
     ASSERT_TRUE(built.has_value());
     EXPECT_EQ(TextOf(*built), "p3w1 p3w11 p3w21 p3w31 p3w41");
@@ -164,7 +164,7 @@ TEST_F(Current, AViewerFailureWhileBuildingGivesNoSelectionAndReleasesThePage) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(ShowWords(view, List({{c.page, 0, 1}}), 0, nullptr, c.version), 1) << c.what;
-        std::uint64_t mark = host.callCount();
+        std::uint64_t mark = host.log().callCount();
         std::optional<TextSelection> built = Build(view, HighlightStateLookup(view));
         ASSERT_TRUE(built.has_value()) << c.what << ": the failure went no further";
         EXPECT_EQ(*built, nullptr) << c.what;
@@ -173,7 +173,7 @@ TEST_F(Current, AViewerFailureWhileBuildingGivesNoSelectionAndReleasesThePage) {
         EXPECT_EQ(Contains(entries, "DocModelReleasePage"), c.acquired) << c.what;
         EXPECT_EQ(host.documents().acquiredPages(), 0u) << c.what;
     }
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
 }
 
 }  // namespace

@@ -70,19 +70,19 @@ protected:
     std::optional<Bool16> ShowWords(DocView on, const HighlightList* list, Bool16 scroll = 0,
                                     const ViewerColor* color = nullptr, std::uint16_t version = 2,
                                     HostCallback notify = nullptr, HostCallback release = nullptr) {
-        return orvhost::CallPlugin(&HighlightsShowWords, on, list, notify, release, scroll, color,
+        return orvhost::CallPlugin(host.kernel(), &HighlightsShowWords, on, list, notify, release, scroll, color,
                                    version);
     }
     std::optional<Bool16> ShowInUnits(DocView on, const HighlightList* list, std::uint32_t units,
                                       Bool16 scroll = 0) {
-        return orvhost::CallPlugin(&HighlightsShowInUnits, on, list, units, HostCallback{},
+        return orvhost::CallPlugin(host.kernel(), &HighlightsShowInUnits, on, list, units, HostCallback{},
                                    HostCallback{}, scroll, static_cast<const ViewerColor*>(nullptr));
     }
     bool ShowCurrent(DocView on, const HighlightState* state, Bool16 scroll) {
-        return orvhost::CallPluginVoid(&HighlightsShowCurrent, on, state, scroll);
+        return orvhost::CallPluginVoid(host.kernel(), &HighlightsShowCurrent, on, state, scroll);
     }
     std::optional<TextSelection> Build(DocView on, const HighlightState* state) {
-        return orvhost::CallPlugin(&HighlightsBuildSelection, on, state);
+        return orvhost::CallPlugin(host.kernel(), &HighlightsBuildSelection, on, state);
     }
 
     // What the document model made of a selection handle.
@@ -96,7 +96,7 @@ protected:
     // Calls made from number `from` on, by entry name.
     std::vector<std::string> EntriesSince(std::uint64_t from) const {
         std::vector<std::string> out;
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number > from) out.push_back(call.entry);
         }
         return out;

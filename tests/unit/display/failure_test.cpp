@@ -66,7 +66,7 @@ protected:
         std::vector<Call> out;
         int depth = 0;
         int outermost = -1;
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number <= mark) continue;
             out.push_back({call.entry, depth, depth > 0 ? outermost : -1});
             if (call.entry == "KernelPushFrame" && depth++ == 0) ++outermost;
@@ -93,7 +93,7 @@ protected:
         SCOPED_TRACE(s.name);
         Trial baseline;
         s.prepare(baseline);
-        const std::uint64_t start = host.callCount();
+        const std::uint64_t start = host.log().callCount();
         s.run(baseline);
         ASSERT_TRUE(baseline.finished) << "without a raise nothing escapes";
         const std::vector<Call> calls = CallsSince(start);
@@ -106,14 +106,14 @@ protected:
             if (!orvhost::EntryMayRaise(call.entry)) continue;
             SCOPED_TRACE("a raise at call " + std::to_string(k) + ", " + call.entry + " at depth " +
                          std::to_string(call.depth));
-            const std::size_t blocks = host.liveBlocks();
-            const std::size_t failures = host.escapedFailures().size();
+            const std::size_t blocks = host.allocator().liveBlocks();
+            const std::size_t failures = host.kernel().escapedFailures().size();
             Trial t;
             s.prepare(t);
-            const std::uint64_t mark = host.callCount();
-            host.raiseAtCall(mark + k + 1, kInjected);
+            const std::uint64_t mark = host.log().callCount();
+            host.log().raiseAtCall(mark + k + 1, kInjected);
             s.run(t);
-            host.stopRaising();
+            host.log().stopRaising();
             const std::vector<Call> made = CallsSince(mark);
             ASSERT_GT(made.size(), k);
             ASSERT_EQ(made[k].entry, call.entry) << "the run took the baseline's way to the raise";
@@ -128,11 +128,11 @@ protected:
 
             const int passingOn = s.firstFramePassesOn && call.topFrame == 0 ? 1 : 0;
             EXPECT_EQ(t.finished, call.depth > passingOn) << "caught inside a frame, passed on outside";
-            EXPECT_EQ(host.escapedFailures().size(), failures + (t.finished ? 0 : 1));
+            EXPECT_EQ(host.kernel().escapedFailures().size(), failures + (t.finished ? 0 : 1));
             if (!t.finished) {
-                EXPECT_EQ(host.escapedFailures().back(), kInjected);
+                EXPECT_EQ(host.kernel().escapedFailures().back(), kInjected);
             }
-            EXPECT_EQ(host.frameDepth(), 0u);
+            EXPECT_EQ(host.kernel().frameDepth(), 0u);
             EXPECT_TRUE(host.violations().empty());
             EXPECT_LE(t.record->updateDepth(), mayLeaveBracket ? 1 : 0);
             EXPECT_LE(host.documents().acquiredPages(), mayLeavePage ? 1u : 0u);
@@ -145,7 +145,7 @@ protected:
                 ++escaped;
             }
             CleanUp(t);
-            EXPECT_EQ(host.liveBlocks(), blocks) << "nothing allocated is lost";
+            EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "nothing allocated is lost";
             if (testing::Test::HasFailure()) return;
         }
         // Every operation has calls on both sides of its frames.
@@ -204,7 +204,7 @@ TEST_F(Failures, ScrollingCatchesEveryFailureInsideItsFrame) {
                       orvhost::entries::DocModelReleasePage(page);
                   },
                   [&](Trial& t) {
-                      t.finished = orvhost::CallPluginVoid(&HighlightsScrollIntoView,
+                      t.finished = orvhost::CallPluginVoid(host.kernel(), &HighlightsScrollIntoView,
                                                            t.record->handle(), t.selection);
                   },
                   nullptr});
@@ -277,30 +277,30 @@ TEST_F(Failures, SettingTheViewsOwnListAgainLosesNoCopyToAnyFailure) {
 // (1) or nothing is (0); no block outlives the show.
 TEST_F(Failures, SettingTheViewsOwnListAgainLosesNoBlockToARefusedAllocation) {
     const std::vector<Hit> hits = {{1, 0, 1}, {1, 20, 1}, {4, 3, 2}};
-    const std::size_t blocks = host.liveBlocks();
+    const std::size_t blocks = host.allocator().liveBlocks();
     Trial baseline;
     WithState(baseline, hits);
-    const std::size_t before = host.allocationRequests().size();
+    const std::size_t before = host.allocator().requests().size();
     ASSERT_EQ(ShowWords(baseline.view, HighlightStateGetList(baseline.view)), 1);
-    const std::size_t requests = host.allocationRequests().size() - before;
+    const std::size_t requests = host.allocator().requests().size() - before;
     ASSERT_GE(requests, 4u) << "the copy's record, pages and hits, and the registry's entry";
     CleanUp(baseline);
-    ASSERT_EQ(host.liveBlocks(), blocks);
+    ASSERT_EQ(host.allocator().liveBlocks(), blocks);
 
     for (std::size_t n = 1; n <= requests; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " refused");
         Trial t;
         WithState(t, hits);
-        host.failAllocation(n);
+        host.allocator().failAt(n);
         std::optional<Bool16> shown = ShowWords(t.view, HighlightStateGetList(t.view));
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
         ASSERT_TRUE(shown.has_value());
         EXPECT_EQ(StatesOf(t.view), *shown != 0 ? 1u : 0u);
         if (*shown != 0) {
             EXPECT_EQ(HighlightStateGetList(t.view)->totalHits, 3u);
         }
         CleanUp(t);
-        EXPECT_EQ(host.liveBlocks(), blocks);
+        EXPECT_EQ(host.allocator().liveBlocks(), blocks);
     }
 }
 
@@ -324,14 +324,14 @@ TEST_F(Failures, RemovingNeverLeavesTheViewAStateWhoseListIsFreed) {
                       },
                       [&](Trial& t) {
                           t.finished =
-                              orvhost::CallPluginVoid(&HighlightsRemove, t.view, t.state->hitList);
+                              orvhost::CallPluginVoid(host.kernel(), &HighlightsRemove, t.view, t.state->hitList);
                           // Read from the registry itself: a lookup would be a
                           // viewer call of the run.
                           for (StateRegistryEntry* e = gState.stateRegistry; e != nullptr;
                                e = e->next) {
                               if (e->key != t.view) continue;
                               const auto* held = static_cast<const HighlightState*>(e->data);
-                              if (host.isLiveBlock(held->hitList)) break;
+                              if (host.allocator().isLive(held->hitList)) break;
                               ADD_FAILURE() << "the view's state holds a list that is freed";
                               // Dropped without its list, so the clean-up does
                               // not free it a second time.

@@ -53,7 +53,7 @@ protected:
     }
     static void ORVANNE_CALL ReleaseProc(DocView on, HighlightList* list, std::uintptr_t clientData) {
         NavigationTest* self = client_;
-        EXPECT_TRUE(self->host.isLiveBlock(list)) << "the list is intact while the client hears of it";
+        EXPECT_TRUE(self->host.allocator().isLive(list)) << "the list is intact while the client hears of it";
         self->released.push_back({on, list, clientData});
         if (self->onRelease) self->onRelease(on, list);
     }
@@ -84,10 +84,10 @@ protected:
     }
 
     bool Step(DocView on, std::uint32_t step) {
-        return orvhost::CallPluginVoid(&HighlightsStep, on, step);
+        return orvhost::CallPluginVoid(host.kernel(), &HighlightsStep, on, step);
     }
     bool Remove(DocView on, HighlightList* list) {
-        return orvhost::CallPluginVoid(&HighlightsRemove, on, list);
+        return orvhost::CallPluginVoid(host.kernel(), &HighlightsRemove, on, list);
     }
 
     // The position of the view's state, or (-1, -1) without one.

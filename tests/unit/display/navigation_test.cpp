@@ -152,7 +152,7 @@ TEST_F(Navigation, GoingToAHitAcceptsOnlyPositionsInsideTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << c.entry << ", hit " << c.hit);
         Prepare(view, kThreePages, ModeByHit, 0, 1, 2);
-        std::optional<Bool16> result = orvhost::CallPlugin(&HighlightsGoToHit, view, c.entry, c.hit, Bool16{0});
+        std::optional<Bool16> result = orvhost::CallPlugin(host.kernel(), &HighlightsGoToHit, view, c.entry, c.hit, Bool16{0});
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, c.result);
         if (c.result != 0) {
@@ -168,7 +168,7 @@ TEST_F(Navigation, GoingToAHitAcceptsOnlyPositionsInsideTheList) {
         DropStates();
     }
     DocView bare = host.views().open(document);
-    std::optional<Bool16> none = orvhost::CallPlugin(&HighlightsGoToHit, bare, 0u, std::uint16_t{0}, Bool16{1});
+    std::optional<Bool16> none = orvhost::CallPlugin(host.kernel(), &HighlightsGoToHit, bare, 0u, std::uint16_t{0}, Bool16{1});
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(*none, 0);
 }
@@ -178,9 +178,9 @@ TEST_F(Navigation, RemovingTakesOnlyTheStatesOwnList) {
     HighlightList* own = state->hitList;
     HighlightList* given = List(kThreePages, 0x77);
 
-    const std::uint64_t mark = host.callCount();
+    const std::uint64_t mark = host.log().callCount();
     ASSERT_TRUE(Remove(view, nullptr));
-    EXPECT_EQ(host.callCount(), mark) << "a null list asks the viewer nothing";
+    EXPECT_EQ(host.log().callCount(), mark) << "a null list asks the viewer nothing";
     ASSERT_TRUE(Remove(view, given));
     EXPECT_EQ(StatesOf(view), 1u);
     EXPECT_TRUE(released.empty());
@@ -192,7 +192,7 @@ TEST_F(Navigation, RemovingTakesOnlyTheStatesOwnList) {
     EXPECT_EQ(released[0].view, view);
     EXPECT_EQ(released[0].list, own);
     EXPECT_EQ(released[0].clientData, 0x77u);
-    EXPECT_FALSE(host.isLiveBlock(own)) << "the state's list is freed";
+    EXPECT_FALSE(host.allocator().isLive(own)) << "the state's list is freed";
     EXPECT_EQ(StatesOf(view), 0u);
     ASSERT_EQ(pageView.invalidated().size(), 1u);
     EXPECT_TRUE(pageView.invalidated()[0].wholeView) << "redrawn without highlights";
@@ -200,7 +200,7 @@ TEST_F(Navigation, RemovingTakesOnlyTheStatesOwnList) {
 
 TEST_F(Navigation, ARaiseDuringARemovalLeavesTheStateWholeOrGone) {
     HighlightState* first = Prepare(view, kThreePages, ModeByPage, 1, 0, 5, true, 0x77);
-    const std::uint64_t mark = host.callCount();
+    const std::uint64_t mark = host.log().callCount();
     ASSERT_TRUE(Remove(view, first->hitList));
     const std::vector<std::string> entries = EntriesSince(mark);
     ASSERT_FALSE(entries.empty());
@@ -211,16 +211,16 @@ TEST_F(Navigation, ARaiseDuringARemovalLeavesTheStateWholeOrGone) {
         SCOPED_TRACE("a raise at " + entries[k] + ", call " + std::to_string(k + 1));
         HighlightState* state = Prepare(view, kThreePages, ModeByPage, 1, 0, 5, true, 0x77);
         HighlightList* own = state->hitList;
-        host.raiseAtCall(host.callCount() + k + 1, kInjected);
+        host.log().raiseAtCall(host.log().callCount() + k + 1, kInjected);
         Remove(view, own);
-        host.stopRaising();
+        host.log().stopRaising();
         // Either the highlighting is gone with its list, or it stays with a
         // list still whole: never a state whose list was freed under it.
         if (StatesOf(view) == 1) {
             EXPECT_EQ(HighlightStateLookup(view)->hitList, own);
-            EXPECT_TRUE(host.isLiveBlock(own)) << "a state that stays keeps its list";
+            EXPECT_TRUE(host.allocator().isLive(own)) << "a state that stays keeps its list";
         } else {
-            EXPECT_FALSE(host.isLiveBlock(own));
+            EXPECT_FALSE(host.allocator().isLive(own));
         }
         orvhost::PageViewRecord& record = host.views().pageView(view);
         while (record.updateDepth() > 0) orvhost::entries::ViewerPageViewEndUpdate(record.handle());
@@ -251,7 +251,7 @@ TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Prepare(view, kThreePages, c.mode, 0, 2, c.page);
-        ASSERT_TRUE(orvhost::CallPluginVoid(&PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
+        ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
         EXPECT_EQ(Position(view), c.want);
         EXPECT_EQ(pageView.drawn().size(), c.drawn ? 1u : 0u);
         EXPECT_TRUE(pageView.scrolls().empty());
@@ -260,8 +260,8 @@ TEST_F(Navigation, ThePageViewHookMakesTheShownPagesHitsCurrentAndDrawsThem) {
     }
     // A page view whose document view has no highlighting: the hook only
     // looks (the state's atom is known from the shows above).
-    const std::uint64_t mark = host.callCount();
-    ASSERT_TRUE(orvhost::CallPluginVoid(&PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
+    const std::uint64_t mark = host.log().callCount();
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &PageShownHook, pageView.handle(), static_cast<void*>(nullptr)));
     EXPECT_EQ(EntriesSince(mark), (std::vector<std::string>{"ViewerPageViewGetDocView"}));
 }
 
@@ -269,13 +269,13 @@ TEST_F(Navigation, TheDocumentEventRemovesTheViewsHighlighting) {
     Prepare(view, kThreePages, ModeByPage);
     DocView other = host.views().open(document);
     Prepare(other, kThreePages, ModeByPage);
-    ASSERT_TRUE(orvhost::CallPluginVoid(&DocViewEventHook, view, static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &DocViewEventHook, view, static_cast<void*>(nullptr)));
     EXPECT_EQ(StatesOf(view), 0u);
     EXPECT_EQ(StatesOf(other), 1u);
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0].view, view);
     // Again, now without highlighting: nothing.
-    ASSERT_TRUE(orvhost::CallPluginVoid(&DocViewEventHook, view, static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &DocViewEventHook, view, static_cast<void*>(nullptr)));
     EXPECT_EQ(released.size(), 1u);
 }
 

@@ -106,10 +106,10 @@ TEST_F(Scroll, ThroughThePageViewTheBoxesScrollAsTheirDeviceBoxesSay) {
     };
     for (const auto& c : cases) {
         const std::int32_t page = c.selection == narrow ? 0 : 1;
-        ASSERT_TRUE(orvhost::CallPluginVoid(&orvhost::entries::ViewerPageViewGoToPage, record.handle(), page));
+        ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &orvhost::entries::ViewerPageViewGoToPage, record.handle(), page));
         record.setOrigin(c.originX, c.originY);
         record.clearRecord();
-        ASSERT_TRUE(orvhost::CallPluginVoid(&HighlightsScrollIntoView, record.handle(), c.selection))
+        ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &HighlightsScrollIntoView, record.handle(), c.selection))
             << c.what;
         EXPECT_EQ(record.bracketsOpened(), 1u) << c.what;
         if (!c.scrolls) {
@@ -126,7 +126,7 @@ TEST_F(Scroll, TheSelectionsPageIsShownBeforeItsPlaceIsRead) {
     const TextSelection selection = Select(document, 6, {{400, 1}});
     const std::int32_t top = 792 - Made(selection)->bounds.y1 / kFixedOne;
     pageView.setOrigin(0, -5000);  // far from anything, on page 0
-    ASSERT_TRUE(orvhost::CallPluginVoid(&HighlightsScrollIntoView, pageView.handle(), selection));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &HighlightsScrollIntoView, pageView.handle(), selection));
     EXPECT_EQ(pageView.page(), 6);
     // Centred from where the new page puts it, 10 units high.
     ASSERT_EQ(pageView.scrolls().size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(Scroll, ASelectionThatFitsLiesInsideTheApertureAfterTheScroll) {
         const DeviceRect before = pageView.toDevice(bounds);
 
         pageView.clearRecord();
-        ASSERT_TRUE(orvhost::CallPluginVoid(&HighlightsScrollIntoView, pageView.handle(), selection));
+        ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &HighlightsScrollIntoView, pageView.handle(), selection));
         const DeviceRect after = pageView.toDevice(bounds);
         scrolled += !pageView.scrolls().empty();
 

@@ -22,8 +22,8 @@ std::vector<ReleaseCall> gReleases;
 
 void ORVANNE_CALL RecordRelease(DocView view, HighlightList* list, std::uintptr_t clientData) {
     orvhost::Host& host = orvhost::Host::current();
-    gReleases.push_back({view, list, clientData, host.isLiveBlock(list), list->totalHits,
-                         list->pageCount > 0 ? list->pages[0].page : -1, host.callCount()});
+    gReleases.push_back({view, list, clientData, host.allocator().isLive(list), list->totalHits,
+                         list->pageCount > 0 ? list->pages[0].page : -1, host.log().callCount()});
 }
 void ORVANNE_CALL Notify(DocView, HighlightList*, std::uint32_t, std::uintptr_t) {}
 
@@ -42,7 +42,7 @@ protected:
     std::uint64_t FreedAt(const void* block, std::uint64_t from) const {
         char text[24];
         std::snprintf(text, sizeof text, "%p", block);
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number > from && call.entry == "UtilityFree" && call.arguments == text) return call.number;
         }
         return 0;
@@ -87,7 +87,7 @@ TEST_F(Show, ASecondShowReleasesTheOldCopyOnceBeforeFreeingItAndKeepsOneState) {
     // The old state's position moved on, as navigation would move it.
     HighlightStateLookup(view)->currentEntry = 1;
     pageView.clearRecord();
-    const std::uint64_t mark = host.callCount();
+    const std::uint64_t mark = host.log().callCount();
 
     ASSERT_EQ(ShowWords(view, second, 0, nullptr, 2, nullptr, Callback(&RecordRelease)), 1);
 
@@ -117,10 +117,10 @@ TEST_F(Show, TheViewsOwnListShownAgainIsCopiedBeforeTheOldStateFreesIt) {
     ASSERT_EQ(ShowWords(view, List(hits, 0xC3), 0, nullptr, 2, nullptr, Callback(&RecordRelease)),
               1);
     HighlightList* own = HighlightStateGetList(view);
-    const std::size_t blocks = host.liveBlocks();
+    const std::size_t blocks = host.allocator().liveBlocks();
     const ViewerColor green{1, 0, {0, kFixedOne, 0, 0}};
     pageView.clearRecord();
-    const std::uint64_t mark = host.callCount();
+    const std::uint64_t mark = host.log().callCount();
 
     ASSERT_EQ(ShowWords(view, own, 0, &green, 1, nullptr, Callback(&RecordRelease)), 1);
 
@@ -135,35 +135,35 @@ TEST_F(Show, TheViewsOwnListShownAgainIsCopiedBeforeTheOldStateFreesIt) {
     EXPECT_EQ(state->hitList->clientData, 0xC3u);
     EXPECT_EQ(state->wordFinderVersion, 1);
     EXPECT_EQ(std::memcmp(&state->color, &green, sizeof(ViewerColor)), 0);
-    EXPECT_EQ(host.liveBlocks(), blocks) << "one state's blocks for the other's";
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "one state's blocks for the other's";
     ASSERT_EQ(pageView.invalidated().size(), 2u) << "the old highlight off, the new one on";
     EXPECT_EQ(TextOf(pageView.invalidated()[1].selection), "p2w6 p2w10 p2w11");
 }
 
 TEST_F(Show, TheViewsOwnListThatCannotBeCopiedStillHasTheOldStateDiscarded) {
-    const std::size_t blocks = host.liveBlocks();
+    const std::size_t blocks = host.allocator().liveBlocks();
     ASSERT_EQ(ShowWords(view, List({{2, 5, 1}, {6, 0, 1}}), 0, nullptr, 2, nullptr,
                         Callback(&RecordRelease)),
               1);
     HighlightList* own = HighlightStateGetList(view);
-    const std::size_t listBlocks = host.liveBlocks();
-    const std::uint64_t mark = host.callCount();
+    const std::size_t listBlocks = host.allocator().liveBlocks();
+    const std::uint64_t mark = host.log().callCount();
     // The copy's record is the first block this show asks for.
-    host.failAllocation(1);
+    host.allocator().failAt(1);
     EXPECT_EQ(ShowWords(view, own), 0);
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     EXPECT_EQ(gReleases.size(), 1u);
     EXPECT_NE(FreedAt(own, mark), 0u);
     EXPECT_EQ(StatesOf(view), 0u);
-    EXPECT_LT(host.liveBlocks(), listBlocks) << "the old state's blocks went";
+    EXPECT_LT(host.allocator().liveBlocks(), listBlocks) << "the old state's blocks went";
     FreeLists();
-    EXPECT_EQ(host.liveBlocks(), blocks) << "nothing of the failed show is left";
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "nothing of the failed show is left";
 }
 
 TEST_F(Show, AStateWithoutAReleaseProcedureIsDiscardedWithoutACall) {
     ASSERT_EQ(ShowWords(view, List({{1, 0, 1}})), 1);
     HighlightList* oldCopy = HighlightStateGetList(view);
-    const std::uint64_t mark = host.callCount();
+    const std::uint64_t mark = host.log().callCount();
     ASSERT_EQ(ShowWords(view, List({{2, 0, 1}})), 1);
     EXPECT_TRUE(gReleases.empty());
     EXPECT_NE(FreedAt(oldCopy, mark), 0u);
@@ -215,7 +215,7 @@ TEST_F(Show, UnitsAndWordFinderVersionsReachTheDocumentModelWithTheRangesAsHeld)
     for (const auto& c : cases) {
         // Words 0 and 2 to 3 on page 5, or characters 0 to 3 ("p5w1").
         const HighlightList* list = List({{5, 0, 2}, {5, 2, 2}});
-        std::uint64_t mark = host.callCount();
+        std::uint64_t mark = host.log().callCount();
         std::optional<Bool16> shown = c.words ? ShowWords(view, list, 0, nullptr, c.version)
                                               : ShowInUnits(view, list, c.units);
         ASSERT_EQ(shown, 1) << c.what;
@@ -230,7 +230,7 @@ TEST_F(Show, UnitsAndWordFinderVersionsReachTheDocumentModelWithTheRangesAsHeld)
         const PageHits& entry = HighlightStateGetList(view)->pages[0];
         const char* entryName =
             c.unit == Unit::kWords ? "DocModelCreateWordSelection" : "DocModelCreateCharSelection";
-        std::vector<orvhost::CallRecord> calls = host.callsTo(entryName);
+        std::vector<orvhost::CallRecord> calls = host.log().callsTo(entryName);
         ASSERT_FALSE(calls.empty()) << c.what;
         ASSERT_GT(calls.back().number, mark) << c.what;
         char ranges[24];
@@ -257,8 +257,8 @@ TEST_F(Show, ScrollingIsDoneOnlyWhenAskedFor) {
 
 TEST_F(Show, AListWithoutPagesIsStoredAndShowsPageZeroWithoutASelection) {
     pageView.setOrigin(0, 0);
-    ASSERT_TRUE(orvhost::CallPluginVoid(&orvhost::entries::ViewerPageViewGoToPage, pageView.handle(), 3));
-    std::uint64_t mark = host.callCount();
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), &orvhost::entries::ViewerPageViewGoToPage, pageView.handle(), 3));
+    std::uint64_t mark = host.log().callCount();
     ASSERT_EQ(ShowWords(view, List({}), 1), 1);
     ASSERT_NE(HighlightStateLookup(view), nullptr);
     EXPECT_EQ(HighlightStateGetList(view)->pageCount, 0u);
@@ -273,22 +273,22 @@ TEST_F(Show, AListWithoutPagesIsStoredAndShowsPageZeroWithoutASelection) {
 TEST_F(Show, ACopyOrAStateThatCannotBeKeptLeavesNoStateAndNothingAllocatedAndGivesZero) {
     HighlightList* list = List({{2, 0, 1}, {2, 4, 1}, {8, 3, 2}});
     // How many allocations a show makes when all of them are granted.
-    const std::size_t blocks = host.liveBlocks();
-    std::size_t before = host.allocationRequests().size();
+    const std::size_t blocks = host.allocator().liveBlocks();
+    std::size_t before = host.allocator().requests().size();
     ASSERT_EQ(ShowWords(view, list), 1);
-    const std::size_t requests = host.allocationRequests().size() - before;
+    const std::size_t requests = host.allocator().requests().size() - before;
     ASSERT_GE(requests, 4u) << "the copy's record, pages and hits, and the registry's entry";
     DropStates();
 
     for (std::size_t n = 1; n <= requests; ++n) {
         pageView.clearRecord();
-        host.failAllocation(n);
+        host.allocator().failAt(n);
         std::optional<Bool16> shown = ShowWords(view, list);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
         ASSERT_TRUE(shown.has_value()) << "allocation " << n;
         EXPECT_EQ(*shown, 0) << "allocation " << n;
         EXPECT_EQ(StatesOf(view), 0u) << "allocation " << n;
-        EXPECT_EQ(host.liveBlocks(), blocks) << "allocation " << n;
+        EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "allocation " << n;
         EXPECT_TRUE(pageView.invalidated().empty()) << "allocation " << n;
     }
 }
@@ -297,12 +297,12 @@ TEST_F(Show, AFailingShowStillDiscardsTheOldState) {
     ASSERT_EQ(ShowWords(view, List({{1, 0, 1}}), 0, nullptr, 2, nullptr, Callback(&RecordRelease)), 1);
     HighlightList* oldCopy = HighlightStateGetList(view);
     HighlightList* next = List({{2, 0, 1}});
-    const std::uint64_t mark = host.callCount();
+    const std::uint64_t mark = host.log().callCount();
     // The copy's record is the first block asked for once the old state is
     // gone. Whatever the failed show left allocated, the fixture finds.
-    host.failAllocation(1);
+    host.allocator().failAt(1);
     EXPECT_EQ(ShowWords(view, next), 0);
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     EXPECT_EQ(gReleases.size(), 1u);
     EXPECT_NE(FreedAt(oldCopy, mark), 0u);
     EXPECT_EQ(StatesOf(view), 0u);
@@ -311,7 +311,7 @@ TEST_F(Show, AFailingShowStillDiscardsTheOldState) {
 TEST_F(Show, ANullListChangesNothing) {
     ASSERT_EQ(ShowWords(view, List({{1, 0, 1}})), 1);
     HighlightList* copy = HighlightStateGetList(view);
-    std::uint64_t mark = host.callCount();
+    std::uint64_t mark = host.log().callCount();
     EXPECT_EQ(ShowWords(view, nullptr), 0);
     EXPECT_TRUE(EntriesSince(mark).empty());
     EXPECT_EQ(HighlightStateGetList(view), copy);
@@ -319,7 +319,7 @@ TEST_F(Show, ANullListChangesNothing) {
 
 TEST_F(Show, AViewWithoutAPageViewGetsAStateAndASelectionButNothingToRedraw) {
     DocView bare = host.views().open(document, false);
-    std::uint64_t mark = host.callCount();
+    std::uint64_t mark = host.log().callCount();
     ASSERT_EQ(ShowWords(bare, List({{1, 0, 1}}), 1), 1);
     EXPECT_EQ(StatesOf(bare), 1u);
     std::vector<std::string> entries = EntriesSince(mark);
@@ -340,13 +340,13 @@ TEST_F(Show, AFailureOfItsOwnViewerCallsReachesItsCaller) {
     for (const auto& c : cases) {
         DocView fresh = host.views().open(document);
         orvhost::PageViewRecord& record = host.views().pageView(fresh);
-        std::size_t escaped = host.escapedFailures().size();
-        host.raiseAtEntry(c.entry, 0x77);
+        std::size_t escaped = host.kernel().escapedFailures().size();
+        host.log().raiseAtEntry(c.entry, 0x77);
         std::optional<Bool16> shown = ShowWords(fresh, List({{1, 500, 1}}), 1);
-        host.stopRaising();
+        host.log().stopRaising();
         EXPECT_FALSE(shown.has_value()) << c.entry;
-        ASSERT_EQ(host.escapedFailures().size(), escaped + 1) << c.entry;
-        EXPECT_EQ(host.escapedFailures().back(), 0x77) << c.entry;
+        ASSERT_EQ(host.kernel().escapedFailures().size(), escaped + 1) << c.entry;
+        EXPECT_EQ(host.kernel().escapedFailures().back(), 0x77) << c.entry;
         EXPECT_EQ(StatesOf(fresh), c.stored ? 1u : 0u) << c.entry;
         EXPECT_TRUE(record.scrolls().empty()) << c.entry << ": the steps after it did not run";
     }

@@ -28,7 +28,7 @@ protected:
     std::vector<std::pair<std::string, int>> CallsSince(std::uint64_t mark) const {
         std::vector<std::pair<std::string, int>> out;
         int depth = 0;
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number <= mark) continue;
             out.emplace_back(call.entry, depth);
             if (call.entry == "KernelPushFrame") ++depth;
@@ -71,7 +71,7 @@ protected:
                       const std::function<bool()>& run, const std::function<void()>& afterwards) {
         SCOPED_TRACE(name);
         prepare();
-        const std::uint64_t start = host.callCount();
+        const std::uint64_t start = host.log().callCount();
         ASSERT_TRUE(run()) << "without a raise nothing escapes";
         const auto calls = CallsSince(start);
         int caught = 0;
@@ -81,29 +81,29 @@ protected:
             if (entry.rfind("Utility", 0) == 0) continue;  // the allocator reports with null
             SCOPED_TRACE("a raise at call " + std::to_string(k) + ", " + entry);
             prepare();
-            const std::size_t failures = host.escapedFailures().size();
-            const std::uint64_t mark = host.callCount();
-            host.raiseAtCall(mark + k + 1, kInjected);
+            const std::size_t failures = host.kernel().escapedFailures().size();
+            const std::uint64_t mark = host.log().callCount();
+            host.log().raiseAtCall(mark + k + 1, kInjected);
             const bool finished = run();
-            host.stopRaising();
+            host.log().stopRaising();
             const auto made = CallsSince(mark);
             ASSERT_GT(made.size(), k);
             ASSERT_EQ(made[k].first, entry) << "the run took the baseline's way to the raise";
             EXPECT_EQ(finished, displayFrames && depth > 0) << "caught inside a frame of the display";
             if (!finished) {
-                ASSERT_EQ(host.escapedFailures().size(), failures + 1);
-                EXPECT_EQ(host.escapedFailures().back(), kInjected);
+                ASSERT_EQ(host.kernel().escapedFailures().size(), failures + 1);
+                EXPECT_EQ(host.kernel().escapedFailures().back(), kInjected);
                 ++escaped;
             } else {
                 ++caught;
             }
-            EXPECT_EQ(host.frameDepth(), 0u);
-            EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+            EXPECT_EQ(host.kernel().frameDepth(), 0u);
+            EXPECT_TRUE(host.violations().lines().empty()) << host.violations().lines().front();
             EXPECT_LE(pageView.updateDepth(), entry == "ViewerPageViewEndUpdate" || entry == "KernelPushFrame");
             EXPECT_LE(host.documents().acquiredPages(), entry == "DocModelReleasePage" ? 1u : 0u);
             CleanUp();
             if (afterwards) afterwards();
-            EXPECT_TRUE(host.violations().empty()) << "afterwards: " << host.violations().front();
+            EXPECT_TRUE(host.violations().lines().empty()) << "afterwards: " << host.violations().lines().front();
             if (HasFailure()) return;
         }
         EXPECT_GT(escaped, 0);
@@ -157,7 +157,7 @@ TEST_F(ToolbarFailures, TheButtonProceduresPassOnAllButTheDisplaysFailures) {
     for (const auto& p : procedures) {
         const orvhost::ToolButtonRecord* button = Button(p.button);
         auto execute = reinterpret_cast<ButtonExecuteProc>(button->execute.proc);
-        RunEveryCall(p.name, true, prepare, [&] { return orvhost::CallPluginVoid(execute, static_cast<void*>(nullptr)); },
+        RunEveryCall(p.name, true, prepare, [&] { return orvhost::CallPluginVoid(host.kernel(), execute, static_cast<void*>(nullptr)); },
                      nullptr);
         if (HasFailure()) return;
     }
@@ -172,7 +172,7 @@ TEST_F(ToolbarFailures, TheButtonProceduresPassOnAllButTheDisplaysFailures) {
     for (const auto& q : queries) {
         auto query = reinterpret_cast<ButtonQueryProc>(q.proc);
         RunEveryCall(q.name, false, prepare,
-                     [&] { return orvhost::CallPlugin(query, static_cast<void*>(nullptr)).has_value(); }, nullptr);
+                     [&] { return orvhost::CallPlugin(host.kernel(), query, static_cast<void*>(nullptr)).has_value(); }, nullptr);
         if (HasFailure()) return;
     }
 }

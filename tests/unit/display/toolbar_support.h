@@ -8,6 +8,7 @@
 #include "host/model/toolbar.h"
 #include "navigation_support.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 #include "boundary/alloc.h"
 
 namespace lumiver::test {
@@ -50,7 +51,7 @@ protected:
     orvhost::ToolbarRecord& Toolbar() { return host.toolbar(); }
 
     std::optional<Bool16> Show(Bool16 show, ToolButton anchor = nullptr) {
-        return orvhost::CallPlugin(&ToolbarShowButtons, show, anchor);
+        return orvhost::CallPlugin(host.kernel(), &ToolbarShowButtons, show, anchor);
     }
 
     orvhost::ToolButtonRecord* Button(const char* name) { return Toolbar().onToolbar(name); }

@@ -11,7 +11,7 @@ namespace {
 using ToolbarButtons = ToolbarTest;
 
 std::size_t CallsTo(const orvhost::Host& host, const std::string& entry) {
-    return host.callsTo(entry).size();
+    return host.log().callsTo(entry).size();
 }
 
 TEST_F(ToolbarButtons, TheFirstShowMakesBothButtonsAfterTheFindButton) {
@@ -73,7 +73,7 @@ TEST_F(ToolbarButtons, TheFirstShowMakesBothButtonsAfterTheFindButton) {
         EXPECT_EQ(record->enabled.proc, b.enabled);
         EXPECT_EQ(record->condition.proc, gState.hasStateCallback) << "one condition procedure for both";
         for (HostCallback proc : {record->execute.proc, record->enabled.proc, record->condition.proc}) {
-            EXPECT_EQ(host.wrapperOf(reinterpret_cast<ProcAddress>(proc)), gState.extensionId);
+            EXPECT_EQ(host.kernel().wrapperOf(reinterpret_cast<ProcAddress>(proc)), gState.extensionId);
         }
         EXPECT_EQ(record->execute.clientData, nullptr);
     }
@@ -98,7 +98,7 @@ TEST_F(ToolbarButtons, HidingAndShowingAgainUseTheSameButtons) {
     EXPECT_EQ(Toolbar().names(), kFullToolbar);
     EXPECT_EQ(CallsTo(host, "ViewerToolButtonCreate"), 0u);
     EXPECT_EQ(CallsTo(host, "KernelCallbackCreate"), 0u);
-    EXPECT_TRUE(host.allocationRequests().empty()) << "nothing new allocated";
+    EXPECT_TRUE(host.allocator().requests().empty()) << "nothing new allocated";
     EXPECT_EQ(gState.toolbar->prevButton, made.prevButton);
     EXPECT_EQ(gState.toolbar->nextButton, made.nextButton);
     EXPECT_EQ(gState.toolbar->prevIcon, made.prevIcon);
@@ -257,7 +257,7 @@ TEST_F(ToolbarButtons, PressingStepsTheFrontViewBeyondTheEndsWithBitZero) {
     host.views().setActive(nullptr);
     EXPECT_FALSE(host.pressButton(kNextButtonName, 0));
     auto execute = reinterpret_cast<ButtonExecuteProc>(Button(kNextButtonName)->execute.proc);
-    ASSERT_TRUE(orvhost::CallPluginVoid(execute, static_cast<void*>(nullptr)));
+    ASSERT_TRUE(orvhost::CallPluginVoid(host.kernel(), execute, static_cast<void*>(nullptr)));
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(Position(view), (std::pair<long long, int>{0, 0}));
 }

@@ -23,7 +23,7 @@ protected:
 
     // Calls of the hook so far: each begins by asking for the page view's
     // document view.
-    std::size_t HookCalls() const { return host.callsTo("ViewerPageViewGetDocView").size(); }
+    std::size_t HookCalls() const { return host.log().callsTo("ViewerPageViewGetDocView").size(); }
 };
 
 TEST_F(HookedViewer, TheUserGoingToAPageWithHitsMakesItCurrentAndDrawsIt) {
@@ -59,7 +59,7 @@ TEST_F(HookedViewer, AfterAPressTheHookRunsOnceFromTheViewersOwnHandling) {
     EXPECT_EQ(std::count(before.begin(), before.end(), "KernelPushFrame"),
               std::count(before.begin(), before.end(), "KernelPopFrame"))
         << "no frame of the plug-in open when the hook is called";
-    EXPECT_EQ(host.frameDepth(), 0u);
+    EXPECT_EQ(host.kernel().frameDepth(), 0u);
 }
 
 // Stepping by hit through the buttons, with the viewer's own handling after
@@ -139,7 +139,7 @@ TEST_F(HookedViewer, AfterPrevTheReportedPageKeepsItsLastHitOnlyWhenSteppingByHi
         EXPECT_GT(HookCalls(), hooks) << "the viewer reported the page";
         std::uint32_t entry = 99;
         std::uint16_t hit = 99;
-        ASSERT_TRUE(orvhost::CallPlugin(&HighlightStateGetPosition, view, &entry, &hit) == std::optional<Bool16>(1));
+        ASSERT_TRUE(orvhost::CallPlugin(host.kernel(), &HighlightStateGetPosition, view, &entry, &hit) == std::optional<Bool16>(1));
         EXPECT_EQ(entry, 0u);
         EXPECT_EQ(hit, c.hit);
         DropStates();

@@ -36,9 +36,9 @@ protected:
         // The hit array is the second request when the page array is made
         // or grows for this entry.
         const bool pageArrayFirst = list->pageCount == 0 || list->pageCount % kPageStep == kPageStep - 1;
-        host.failAllocation(pageArrayFirst ? 2 : 1);
+        host.allocator().failAt(pageArrayFirst ? 2 : 1);
         EXPECT_EQ(HighlightListAddHit(list, page, 0, 1), 0);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
         ASSERT_EQ(list->pageCount, before + 1);
         ASSERT_EQ(list->pages[before].hitCount, 0);
     }
@@ -59,11 +59,11 @@ TEST_F(HighlightListTest, NewListHoldsOnlyItsClientValue) {
     EXPECT_EQ(HighlightListGetClientData(list), kWideClient - 1);
 
     HighlightListFree(list);
-    EXPECT_EQ(host.liveBlocks(), 0u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u);
 
-    host.failAllocation(1);
+    host.allocator().failAt(1);
     EXPECT_EQ(HighlightListCreate(kWideClient), nullptr);
-    EXPECT_EQ(host.liveBlocks(), 0u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u);
 }
 
 TEST_F(HighlightListTest, PagesStandInTheOrderOfTheirFirstHit) {
@@ -101,7 +101,7 @@ TEST_F(HighlightListTest, APositionCountsOncePerPageAndKeepsItsFirstLength) {
     ASSERT_EQ(HighlightListAddHit(list, 3, 10, 2), 1);
     ASSERT_EQ(HighlightListAddHit(list, 3, 20, 1), 1);
     ASSERT_EQ(HighlightListAddHit(list, 3, 5, 4), 1);
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
 
     // Already there, whatever the length: 1, and nothing changes.
     EXPECT_EQ(HighlightListAddHit(list, 3, 10, 7), 1);
@@ -162,7 +162,7 @@ TEST_F(HighlightListTest, GetHitWritesNothingOutsideTheList) {
 TEST_F(HighlightListTest, PageArrayGrowsByEightAtEveryEighthEntry) {
     HighlightList* list = NewList();
     for (std::int32_t k = 1; k <= 25; ++k) {
-        std::size_t mark = host.allocationRequests().size();
+        std::size_t mark = host.allocator().requests().size();
         ASSERT_EQ(HighlightListAddHit(list, 1000 - k, 0, 1), 1);
 
         std::vector<Request> expected;
@@ -190,7 +190,7 @@ TEST_F(HighlightListTest, HitArrayGrowsBySixteenAtEverySixteenthHit) {
     ASSERT_EQ(HighlightListAddHit(list, 2, 500, 1), 1);  // page 2's array, for the log below
     std::vector<Hit> expectedHits = {{2, 500, 1}};
     for (std::uint16_t n = 1; n <= 50; ++n) {
-        std::size_t mark = host.allocationRequests().size();
+        std::size_t mark = host.allocator().requests().size();
         const std::uint16_t position = static_cast<std::uint16_t>(1000 - n);
         const std::uint16_t length = static_cast<std::uint16_t>(n % 5);
         ASSERT_EQ(HighlightListAddHit(list, 7, position, length), 1);
@@ -258,13 +258,13 @@ TEST_F(HighlightListTest, AFailedAllocationLeavesTheListAsItWas) {
         HighlightList* list = NewList(kWideClient);
         c.fill(list);
         const ListSnapshot before = Snapshot(list);
-        const std::size_t liveBefore = host.liveBlocks();
+        const std::size_t liveBefore = host.allocator().liveBlocks();
         std::uint32_t unused = 0;
         const bool pageKnown = HighlightListFindPage(list, c.page, &unused) != 0;
 
-        host.failAllocation(c.failingRequest);
+        host.allocator().failAt(c.failingRequest);
         EXPECT_EQ(HighlightListAddHit(list, c.page, c.position, 3), 0);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
 
         ListSnapshot expected = before;
         if (c.leavesEmptyEntry) {
@@ -276,7 +276,7 @@ TEST_F(HighlightListTest, AFailedAllocationLeavesTheListAsItWas) {
         }
         EXPECT_EQ(Snapshot(list), expected);
         EXPECT_EQ(HighlightListGetTotalHits(list), before.totalHits);
-        EXPECT_EQ(host.liveBlocks(), liveBefore + (before.pages == nullptr && c.leavesEmptyEntry ? 1 : 0));
+        EXPECT_EQ(host.allocator().liveBlocks(), liveBefore + (before.pages == nullptr && c.leavesEmptyEntry ? 1 : 0));
 
         // Asked again, the hit goes in, into the entry already there.
         EXPECT_EQ(HighlightListAddHit(list, c.page, c.position, 3), 1);
@@ -289,7 +289,7 @@ TEST_F(HighlightListTest, AFailedAllocationLeavesTheListAsItWas) {
         EXPECT_EQ(entry.hits[entry.hitCount - 1].position, c.position);
         EXPECT_EQ(entry.hits[entry.hitCount - 1].length, 3);
         HighlightListFree(list);
-        EXPECT_EQ(host.liveBlocks(), 0u);
+        EXPECT_EQ(host.allocator().liveBlocks(), 0u);
     }
 }
 
@@ -301,9 +301,9 @@ HighlightList* FilledSource(orvhost::Host& host) {
     for (std::int32_t p = 10; p < 15; ++p) {
         EXPECT_EQ(HighlightListAddHit(list, p, static_cast<std::uint16_t>(p), 2), 1);
     }
-    host.failAllocation(1);  // the 6th entry is made, its hit array refused
+    host.allocator().failAt(1);  // the 6th entry is made, its hit array refused
     EXPECT_EQ(HighlightListAddHit(list, -20, 0, 1), 0);
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     for (std::uint16_t n = 0; n < 17; ++n) {
         EXPECT_EQ(HighlightListAddHit(list, 7, static_cast<std::uint16_t>(300 - n), n), 1);
     }
@@ -319,7 +319,7 @@ TEST_F(HighlightListTest, CopyHoldsTheSameHitsInArraysOfItsOwn) {
     const std::vector<Hit> sourceHits = ReadHits(source);
     const ListSnapshot sourceBefore = Snapshot(source);
 
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     HighlightList* copy = HighlightListCopy(source);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Snapshot(source), sourceBefore);
@@ -354,7 +354,7 @@ TEST_F(HighlightListTest, CopyHoldsTheSameHitsInArraysOfItsOwn) {
 
 TEST_F(HighlightListTest, CopyOfAnEmptyListIsAnEmptyList) {
     HighlightList* source = NewList(kWideClient);
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     HighlightList* copy = HighlightListCopy(source);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(RequestsSince(host, mark), std::vector<Request>{Alloc(sizeof(HighlightList))});
@@ -370,22 +370,22 @@ TEST_F(HighlightListTest, CopyOfAnEmptyListIsAnEmptyList) {
 TEST_F(HighlightListTest, ACopyThatCannotBeCompletedIsNull) {
     HighlightList* source = FilledSource(host);
     const ListSnapshot sourceBefore = Snapshot(source);
-    const std::size_t sourceBlocks = host.liveBlocks();
+    const std::size_t sourceBlocks = host.allocator().liveBlocks();
 
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     HighlightList* whole = HighlightListCopy(source);
     ASSERT_NE(whole, nullptr);
-    const std::size_t requests = host.allocationRequests().size() - mark;
+    const std::size_t requests = host.allocator().requests().size() - mark;
     HighlightListFree(whole);
     ASSERT_EQ(requests, 10u);
 
     // Each request refused alone, the first (the record) to the last (the
     // second hit array growth).
     for (std::uint64_t n = 1; n <= requests; ++n) {
-        host.failAllocation(n);
+        host.allocator().failAt(n);
         EXPECT_EQ(HighlightListCopy(source), nullptr) << "request " << n << " refused";
-        host.stopFailingAllocations();
-        EXPECT_EQ(host.liveBlocks(), sourceBlocks) << "request " << n << " refused";
+        host.allocator().stopFailing();
+        EXPECT_EQ(host.allocator().liveBlocks(), sourceBlocks) << "request " << n << " refused";
         EXPECT_EQ(Snapshot(source), sourceBefore) << "request " << n << " refused";
     }
     HighlightListFree(source);
@@ -400,11 +400,11 @@ TEST_F(HighlightListTest, APageHoldsAtMost65519Hits) {
     const PageHits& full = list->pages[1];
     ASSERT_EQ(full.hitCount, 65519);
     EXPECT_EQ(full.hitCapacity, 65520);
-    EXPECT_EQ(RequestsSince(host, host.allocationRequests().size() - 1),
+    EXPECT_EQ(RequestsSince(host, host.allocator().requests().size() - 1),
               std::vector<Request>{Realloc(65520 * kRange)});
     const ListSnapshot before = Snapshot(list);
 
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     EXPECT_EQ(HighlightListAddHit(list, 2, 0, 9), 0) << "a new position on a full page";
     EXPECT_EQ(HighlightListAddHit(list, 2, 16, 9), 0) << "a new position on a full page";
     EXPECT_EQ(HighlightListAddHit(list, 2, 0xFFFF, 9), 1) << "a position it holds";
@@ -437,7 +437,7 @@ TEST_F(HighlightListTest, CountsThatWouldWrapAreRefused) {
     const ListSnapshot real = Snapshot(list);
     list->pageCapacity = capacity;
     list->pageCount = capacity - 1;
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     EXPECT_EQ(HighlightListAppendPage(list, 2), nullptr);
     EXPECT_TRUE(RequestsSince(host, mark).empty());
     EXPECT_EQ(list->pageCount, capacity - 1);

@@ -274,11 +274,11 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
                 continue;
             }
             const EntryState before = StateOf(list, page);
-            const std::size_t mark = host.allocationRequests().size();
-            host.failAllocation(beforeBitmap ? 1 : static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
+            const std::size_t mark = host.allocator().requests().size();
+            host.allocator().failAt(beforeBitmap ? 1 : static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
             const Bool16 added = HighlightListAddHit(list, page, position, length);
-            host.stopFailingAllocations();
-            const auto& requests = host.allocationRequests();
+            host.allocator().stopFailing();
+            const auto& requests = host.allocator().requests();
             const auto since = requests.begin() + static_cast<std::ptrdiff_t>(mark);
             const bool refused =
                 std::any_of(since, requests.end(), [](const orvhost::AllocationRequest& r) { return !r.granted; });
@@ -325,7 +325,7 @@ TEST_F(HitDuplicatesTest, TablesAnswerAsThePlainScanDoes) {
             sawFullPageOutOfOrder = sawFullPageOutOfOrder || (table != nullptr && table->form == PositionForm::kBitmap);
         }
         HighlightListFree(list);
-        ASSERT_EQ(host.liveBlocks(), 0u);
+        ASSERT_EQ(host.allocator().liveBlocks(), 0u);
     }
     EXPECT_TRUE(sawAscendingTable) << "no page kept a table without slots";
     EXPECT_TRUE(sawTableWithSlots) << "no page kept a table with slots";
@@ -390,7 +390,7 @@ TEST_F(HitDuplicatesTest, ARandomFillStopsAtThePageLimit) {
 std::size_t ExtraBytes(const orvhost::Host& host, const HighlightList* list) {
     std::size_t own = sizeof(HighlightList) + list->pageCapacity * sizeof(PageHits);
     for (std::uint32_t i = 0; i < list->pageCount; ++i) own += list->pages[i].hitCapacity * sizeof(HitRange);
-    return host.liveBytes() - own;
+    return host.allocator().liveBytes() - own;
 }
 
 TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
@@ -403,7 +403,7 @@ TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
 
         HighlightList* list = HighlightListCreate(0);
         ASSERT_NE(list, nullptr);
-        const std::size_t mark = host.allocationRequests().size();
+        const std::size_t mark = host.allocator().requests().size();
         // Small pages around the large one keep nothing extra.
         for (std::uint16_t k = 0; k < kIndexedFrom; ++k) ASSERT_EQ(HighlightListAddHit(list, 1, k, 1), 1);
         for (std::uint32_t n = 1; n <= kMaxHitsPerPage; ++n) {
@@ -423,7 +423,7 @@ TEST_F(HitDuplicatesTest, TablesCostUnderFourBytesAHitAndNothingOnSmallPages) {
             }
         }
         ASSERT_EQ(list->hitIndexCount, 1u) << "one table, for the one large page";
-        const auto& requests = host.allocationRequests();
+        const auto& requests = host.allocator().requests();
         const auto bitmaps = std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(mark), requests.end(),
                                            [](const orvhost::AllocationRequest& r) { return r.size == kBitmapBlock; });
         if (ascending) {
@@ -530,9 +530,9 @@ TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
         }
 
         // The add goes in all the same, answered by the plain scan.
-        host.failAllocation(c.refused);
+        host.allocator().failAt(c.refused);
         EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 5), 1);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
         EXPECT_EQ(list->pages[0].hitCount, c.hitsBefore + 1);
         EXPECT_EQ(list->pages[0].hits[c.hitsBefore].position, c.position);
         EXPECT_EQ(list->hitIndexCount, 0u) << "the page goes without a table for now";
@@ -552,7 +552,7 @@ TEST_F(HitDuplicatesTest, ARefusedTableChangesNoResult) {
         EXPECT_EQ(list->hitIndexes[0]->form,
                   c.hitsBefore >= kBitmapFrom ? PositionForm::kBitmap : PositionForm::kSlots);
         HighlightListFree(list);
-        EXPECT_EQ(host.liveBlocks(), 0u);
+        EXPECT_EQ(host.allocator().liveBlocks(), 0u);
     }
 }
 
@@ -580,11 +580,11 @@ TEST_F(HitDuplicatesTest, ARefusedHitArrayLeavesThePositionNewToTheTable) {
         FillEvenPositions(list, 6, c.hitsBefore, c.ascending);
         ASSERT_EQ(list->hitIndexCount, 1u);
         const ListSnapshot before = Snapshot(list);
-        std::size_t mark = host.allocationRequests().size();
+        std::size_t mark = host.allocator().requests().size();
 
-        host.failAllocation(c.rebuilds ? 2 : 1);
+        host.allocator().failAt(c.rebuilds ? 2 : 1);
         EXPECT_EQ(HighlightListAddHit(list, 6, c.position, 4), 0);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
         std::vector<Request> requests = RequestsSince(host, mark);
         ASSERT_EQ(requests.size(), c.rebuilds ? 2u : 1u);
         EXPECT_EQ(requests.back(), (Request{orvhost::AllocationRequest::kRealloc,

@@ -102,12 +102,12 @@ TEST_F(HitRuns, ARunLeavesTheListAsItsHitsAddedOneByOneDo) {
         ASSERT_NE(grouped, nullptr);
         ASSERT_NE(single, nullptr);
         for (std::size_t k = 0; k < runs.size(); ++k) {
-            std::size_t mark = host.allocationRequests().size();
+            std::size_t mark = host.allocator().requests().size();
             AddAsRun(grouped, runs[k]);
-            byRun += host.allocationRequests().size() - mark;
-            mark = host.allocationRequests().size();
+            byRun += host.allocator().requests().size() - mark;
+            mark = host.allocator().requests().size();
             AddOneByOne(single, runs[k]);
-            byHit += host.allocationRequests().size() - mark;
+            byHit += host.allocator().requests().size() - mark;
             ASSERT_EQ(ShapeOf(grouped), ShapeOf(single)) << "trial " << trial << ", run " << k;
             // Now and then a single add after the run finds what the run
             // stored: a held position, one below the page's greatest (after
@@ -124,7 +124,7 @@ TEST_F(HitRuns, ARunLeavesTheListAsItsHitsAddedOneByOneDo) {
         }
         HighlightListFree(grouped);
         HighlightListFree(single);
-        ASSERT_EQ(host.liveBlocks(), 0u);
+        ASSERT_EQ(host.allocator().liveBlocks(), 0u);
     }
     EXPECT_LT(byRun, byHit) << "the runs asked the allocator as often as the single adds";
 }
@@ -133,12 +133,12 @@ TEST_F(HitRuns, APageOfHitsIsGivenItsArrayOnce) {
     HighlightList* list = HighlightListCreate(0);
     std::vector<HitRange> hits;
     for (std::uint16_t k = 0; k < 200; ++k) hits.push_back(HitRange{static_cast<std::uint16_t>(3 * k), 1});
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     HighlightListAddRun(list, 7, hits.data(), 200);
     EXPECT_EQ(RequestsSince(host, mark), (std::vector<Request>{Alloc(8 * sizeof(PageHits)), Alloc(208 * sizeof(HitRange))}));
     // The same page's next hits: one growth for all of them.
     for (HitRange& hit : hits) hit.position = static_cast<std::uint16_t>(hit.position + 600);
-    mark = host.allocationRequests().size();
+    mark = host.allocator().requests().size();
     HighlightListAddRun(list, 7, hits.data(), 200);
     EXPECT_EQ(RequestsSince(host, mark), (std::vector<Request>{Realloc(416 * sizeof(HitRange))}));
     EXPECT_EQ(list->pages[0].hitCount, 400);
@@ -154,18 +154,18 @@ TEST_F(HitRuns, ARefusedArrayCostsTheHitThatAskedForIt) {
     HighlightList* list = HighlightListCreate(0);
     std::vector<HitRange> hits;
     for (std::uint16_t k = 0; k < 200; ++k) hits.push_back(HitRange{static_cast<std::uint16_t>(3 * k), 1});
-    host.failAllocation(2);  // after the page array: the page's hit array
+    host.allocator().failAt(2);  // after the page array: the page's hit array
     HighlightListAddRun(list, 7, hits.data(), 200);
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     ASSERT_EQ(list->pageCount, 1u);
     EXPECT_EQ(list->totalHits, 199u);
     EXPECT_EQ(list->pages[0].hits[0].position, 3) << "the first hit is left out";
 
     // 199 hits in 208 slots: eight go in without growth, the ninth asks.
     for (HitRange& hit : hits) hit.position = static_cast<std::uint16_t>(hit.position + 600);
-    host.failAllocation(1);
+    host.allocator().failAt(1);
     HighlightListAddRun(list, 7, hits.data(), 200);
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     EXPECT_EQ(list->totalHits, 199u + 199u);
     std::vector<Hit> want;
     for (std::uint16_t k = 1; k < 200; ++k) want.push_back({7, static_cast<std::uint16_t>(3 * k), 1});
@@ -174,7 +174,7 @@ TEST_F(HitRuns, ARefusedArrayCostsTheHitThatAskedForIt) {
     }
     EXPECT_EQ(ReadHits(list), want);
     HighlightListFree(list);
-    EXPECT_EQ(host.liveBlocks(), 0u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u);
 }
 
 // Every request of a run refused in turn, on lists that already hold
@@ -211,9 +211,9 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
             return shape;
         };
         HighlightList* whole = build();
-        const std::size_t mark = host.allocationRequests().size();
+        const std::size_t mark = host.allocator().requests().size();
         AddAsRun(whole, run);
-        const std::size_t requests = host.allocationRequests().size() - mark;
+        const std::size_t requests = host.allocator().requests().size() - mark;
         const Shape wholeShape = ShapeOf(whole);
         HighlightListFree(whole);
 
@@ -224,10 +224,10 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
         for (std::size_t n = 1; n <= requests; ++n) {
             SCOPED_TRACE(::testing::Message() << "trial " << trial << ", request " << n << " of " << requests);
             HighlightList* list = build();
-            host.failAllocation(n);
+            host.allocator().failAt(n);
             AddAsRun(list, run);
-            host.stopFailingAllocations();
-            ASSERT_EQ(host.refusedAllocations(), 1u) << "the request was made and refused";
+            host.allocator().stopFailing();
+            ASSERT_EQ(host.allocator().refusals(), 1u) << "the request was made and refused";
             const Shape got = ShapeOf(list);
             // A refused table of positions or pages changes no hit; a refused
             // array leaves out one hit of the run, the first at which the
@@ -255,7 +255,7 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
             }
             EXPECT_TRUE(matched) << "the hits are not the run's with one hit left out";
             HighlightListFree(list);
-            ASSERT_EQ(host.liveBlocks(), 0u);
+            ASSERT_EQ(host.allocator().liveBlocks(), 0u);
         }
 
         for (std::size_t n = 1; n <= requests; ++n) {
@@ -266,17 +266,17 @@ TEST_F(HitRuns, ARefusedRequestLeavesOutTheHitItWasFor) {
                 if (cost[k] != kNoHit) kept = cost[k];
             }
             HighlightList* list = build();
-            host.failAllocation(n, true);
+            host.allocator().failAt(n, true);
             AddAsRun(list, run);
-            host.stopFailingAllocations();
-            EXPECT_GE(host.refusedAllocations(), 1u);
+            host.allocator().stopFailing();
+            EXPECT_GE(host.allocator().refusals(), 1u);
             const Shape got = ShapeOf(list);
             const Shape want = firstHits(kept);
             if (kept < run.hits.size()) ++sawCut;
             EXPECT_EQ(got.ranges, want.ranges) << "not the run's first " << kept << " hits";
             EXPECT_EQ(got.totalHits, want.totalHits);
             HighlightListFree(list);
-            ASSERT_EQ(host.liveBlocks(), 0u);
+            ASSERT_EQ(host.allocator().liveBlocks(), 0u);
             if (HasFailure()) return;
         }
     }

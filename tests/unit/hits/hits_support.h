@@ -80,7 +80,7 @@ inline Request Realloc(std::size_t size) {
 // The allocator's requests from number `from` (0-based) on.
 inline std::vector<Request> RequestsSince(const orvhost::Host& host, std::size_t from) {
     std::vector<Request> out;
-    const auto& log = host.allocationRequests();
+    const auto& log = host.allocator().requests();
     for (std::size_t i = from; i < log.size(); ++i) out.push_back({log[i].kind, log[i].size, log[i].granted});
     return out;
 }

@@ -169,11 +169,11 @@ TEST_F(PageLookupTest, TheTableFindsThePagesThePlainScanFinds) {
                 ASSERT_EQ(HighlightListAddHit(list, page, position, length), kTrue) << "add " << n << ", page " << page;
                 plain.Add(page, position, length);
             } else {
-                const std::size_t mark = host.allocationRequests().size();
-                host.failAllocation(static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
+                const std::size_t mark = host.allocator().requests().size();
+                host.allocator().failAt(static_cast<std::uint64_t>(pick(1, 3)), pick(0, 3) == 0);
                 const Bool16 added = HighlightListAddHit(list, page, position, length);
-                host.stopFailingAllocations();
-                const auto& requests = host.allocationRequests();
+                host.allocator().stopFailing();
+                const auto& requests = host.allocator().requests();
                 const bool refused = std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(mark), requests.end(),
                                                  [](const orvhost::AllocationRequest& r) { return !r.granted; });
                 if (list->pageCount >= kPagesIndexedFrom && list->pageIndex == nullptr) sawTableDropped = true;
@@ -206,7 +206,7 @@ TEST_F(PageLookupTest, TheTableFindsThePagesThePlainScanFinds) {
         }
         EXPECT_EQ(ReadHits(list), plain.Hits());
         HighlightListFree(list);
-        ASSERT_EQ(host.liveBlocks(), 0u);
+        ASSERT_EQ(host.allocator().liveBlocks(), 0u);
     }
     EXPECT_TRUE(sawTable) << "no list kept a table of its pages";
     EXPECT_TRUE(sawTableDropped) << "no refused table left a list without one";
@@ -219,7 +219,7 @@ TEST_F(PageLookupTest, TheTableFindsThePagesThePlainScanFinds) {
 std::size_t ExtraBytes(const orvhost::Host& host, const HighlightList* list) {
     std::size_t own = sizeof(HighlightList) + list->pageCapacity * sizeof(PageHits);
     for (std::uint32_t i = 0; i < list->pageCount; ++i) own += list->pages[i].hitCapacity * sizeof(HitRange);
-    return host.liveBytes() - own;
+    return host.allocator().liveBytes() - own;
 }
 
 // One hit a page, the least a page brings: the table stays under 4 bytes a
@@ -267,7 +267,7 @@ TEST_F(PageLookupTest, TheTableCostsUnderFourBytesAPage) {
         EXPECT_EQ(HighlightListFindPage(list, 1, &index), kFalse);
         EXPECT_EQ(HighlightListGetTotalHits(list), static_cast<std::uint32_t>(kPages));
         HighlightListFree(list);
-        ASSERT_EQ(host.liveBlocks(), 0u);
+        ASSERT_EQ(host.allocator().liveBlocks(), 0u);
     }
 }
 

@@ -47,13 +47,13 @@ TEST_F(StateRegistryTest, AnEmptyRegistryHoldsNothing) {
     EXPECT_EQ(StateRegistryLookup(View(0x100), kiv, kiv), nullptr);
     EXPECT_EQ(StateRegistryRemove(View(0x100), kiv, kiv), 0);
     EXPECT_EQ(HighlightStateGetList(View(0x100)), nullptr);
-    EXPECT_TRUE(host.allocationRequests().empty());
+    EXPECT_TRUE(host.allocator().requests().empty());
 }
 
 TEST_F(StateRegistryTest, StoreCopiesTheBytesAndANewKeyGoesFirst) {
     Bytes a{{1, 2, 3}};
     Bytes b{{4, 5, 6}};
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     ASSERT_EQ(StateRegistryStore(View(0x100), kiv, kiv, &a, sizeof a), 1);
     EXPECT_EQ(RequestsSince(host, mark),
               (std::vector<Request>{Alloc(sizeof(StateRegistryEntry)), Alloc(sizeof a)}));
@@ -81,12 +81,12 @@ TEST_F(StateRegistryTest, StoringUnderAKeyAgainReplacesTheBytesInPlace) {
     ASSERT_EQ(StateRegistryStore(View(0x300), kiv, kiv, &first, sizeof first), 1);
     const StateRegistryEntry* middle = gState.stateRegistry->next;
     ASSERT_EQ(middle->key, View(0x200));
-    const std::size_t blocks = host.liveBlocks();
+    const std::size_t blocks = host.allocator().liveBlocks();
 
-    std::size_t mark = host.allocationRequests().size();
+    std::size_t mark = host.allocator().requests().size();
     ASSERT_EQ(StateRegistryStore(View(0x200), kiv, kiv, second, sizeof second), 1);
     EXPECT_EQ(RequestsSince(host, mark), std::vector<Request>{Alloc(sizeof second)});
-    EXPECT_EQ(host.liveBlocks(), blocks) << "the old bytes are freed";
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "the old bytes are freed";
     EXPECT_EQ(Order(), (std::vector<DocView>{View(0x300), View(0x200), View(0x100)}));
     EXPECT_EQ(gState.stateRegistry->next, middle) << "the same entry, not a new one";
     EXPECT_EQ(middle->dataSize, sizeof second);
@@ -153,12 +153,12 @@ TEST_F(StateRegistryTest, RemoveUnlinksOneEntryWhereverItStands) {
         for (std::uintptr_t v : {0x100, 0x200, 0x300}) {
             ASSERT_EQ(StateRegistryStore(View(v), kiv, kiv, &bytes, sizeof bytes), 1);
         }
-        const std::size_t blocks = host.liveBlocks();
+        const std::size_t blocks = host.allocator().liveBlocks();
         EXPECT_EQ(StateRegistryRemove(View(c.removed), kiv, kiv), 1);
-        EXPECT_EQ(host.liveBlocks(), blocks - 2) << "entry and bytes freed";
+        EXPECT_EQ(host.allocator().liveBlocks(), blocks - 2) << "entry and bytes freed";
         EXPECT_EQ(StateRegistryLookup(View(c.removed), kiv, kiv), nullptr);
         EXPECT_EQ(StateRegistryRemove(View(c.removed), kiv, kiv), 0) << "a second remove";
-        EXPECT_EQ(host.liveBlocks(), blocks - 2);
+        EXPECT_EQ(host.allocator().liveBlocks(), blocks - 2);
         EXPECT_EQ(Order(), c.left);
         for (DocView v : c.left) EXPECT_EQ(StateRegistryRemove(v, kiv, kiv), 1);
     }
@@ -218,13 +218,13 @@ TEST_F(StateRegistryTest, AFailedStoreIsReportedAndLeavesNoHalfEntry) {
         for (std::uintptr_t v : {0x100, 0x200, 0x300}) {
             ASSERT_EQ(StateRegistryStore(View(v), kiv, kiv, &old, sizeof old), 1);
         }
-        host.failAllocation(c.failingRequest);
+        host.allocator().failAt(c.failingRequest);
         EXPECT_EQ(StateRegistryStore(View(c.key), kiv, kiv, &fresh, sizeof fresh), 0);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
 
         EXPECT_EQ(Order(), c.left);
         EXPECT_EQ(StateRegistryLookup(View(c.key), kiv, kiv), nullptr);
-        EXPECT_EQ(host.liveBlocks(), 2 * c.left.size()) << "nothing but the entries left and their bytes";
+        EXPECT_EQ(host.allocator().liveBlocks(), 2 * c.left.size()) << "nothing but the entries left and their bytes";
         for (DocView v : c.left) {
             ASSERT_NE(Find(v, kiv, kiv), nullptr);
             EXPECT_EQ(*Find(v, kiv, kiv), old);

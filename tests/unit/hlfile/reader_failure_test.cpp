@@ -46,41 +46,41 @@ protected:
     // nothing of the plug-in's is left.
     void CleanUpAndCheck(std::size_t blocks) {
         DropStates();
-        EXPECT_EQ(host.liveBlocks(), blocks) << "blocks left";
-        EXPECT_EQ(host.frameDepth(), 0u) << "frames left";
+        EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "blocks left";
+        EXPECT_EQ(host.kernel().frameDepth(), 0u) << "frames left";
         EXPECT_TRUE(host.violations().empty())
-            << (host.violations().empty() ? "" : host.violations()[0]);
+            << (host.violations().lines().empty() ? "" : host.violations().lines()[0]);
     }
 
     const std::vector<Hit> kExampleHits = {{3, 120, 2}, {3, 417, 1}, {7, 15, 3}};
 };
 
 TEST_F(ReaderFailures, EveryAllocationRefusedLeavesNothingBehind) {
-    const std::size_t blocks = host.liveBlocks();
-    const std::size_t before = host.allocationRequests().size();
+    const std::size_t blocks = host.allocator().liveBlocks();
+    const std::size_t before = host.allocator().requests().size();
     Outcome baseline = Open(kExampleFile);
     ASSERT_EQ(baseline.hits, kExampleHits);
-    const std::size_t requests = host.allocationRequests().size() - before;
+    const std::size_t requests = host.allocator().requests().size() - before;
     ASSERT_GE(requests, 4u) << "the copy, the list, a page array and a hit array at least";
     CleanUpAndCheck(blocks);
 
     for (std::size_t k = 1; k <= requests; ++k) {
         SCOPED_TRACE("allocation " + std::to_string(k) + " refused");
-        const std::size_t failures = host.escapedFailures().size();
-        const std::size_t first = host.allocationRequests().size();
-        host.failAllocation(k);
+        const std::size_t failures = host.kernel().escapedFailures().size();
+        const std::size_t first = host.allocator().requests().size();
+        host.allocator().failAt(k);
         Outcome out = Open(kExampleFile);
-        host.stopFailingAllocations();
+        host.allocator().stopFailing();
         if (out.handled.has_value()) {
             EXPECT_EQ(out.handled, std::optional<Bool16>(1));
         } else {
             // Only ZeroAllocOrRaise reports a refusal with a raise.
-            ASSERT_EQ(host.escapedFailures().size(), failures + 1);
-            EXPECT_EQ(host.escapedFailures().back(), kErrorNoMemory);
+            ASSERT_EQ(host.kernel().escapedFailures().size(), failures + 1);
+            EXPECT_EQ(host.kernel().escapedFailures().back(), kErrorNoMemory);
         }
         if (k == 1) {
             // The working copy: nothing read, nothing else asked.
-            EXPECT_EQ(host.allocationRequests().size(), first + 1);
+            EXPECT_EQ(host.allocator().requests().size(), first + 1);
             EXPECT_EQ(out.state, nullptr);
         }
         if (out.state != nullptr) {
@@ -114,7 +114,7 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t blocks = host.liveBlocks();
+        const std::size_t blocks = host.allocator().liveBlocks();
         if (c.answer != 0) host.alerts().answerWith(c.answer);
         ForgetCallbacks();
         Outcome baseline = Open(c.file);
@@ -129,14 +129,14 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
             if (!orvhost::EntryMayRaise(call.entry)) continue;
             SCOPED_TRACE("a raise at call " + std::to_string(k) + ", " + call.entry + " at depth " +
                          std::to_string(call.depth));
-            const std::size_t failures = host.escapedFailures().size();
+            const std::size_t failures = host.kernel().escapedFailures().size();
             ForgetCallbacks();
             host.alerts().clearAnswers();
             if (c.answer != 0) host.alerts().answerWith(c.answer);
-            const std::uint64_t mark = host.callCount();
-            host.raiseAtCall(mark + k + 1, kInjected);
+            const std::uint64_t mark = host.log().callCount();
+            host.log().raiseAtCall(mark + k + 1, kInjected);
             Outcome out = Open(c.file);
-            host.stopRaising();
+            host.log().stopRaising();
             ASSERT_GT(out.entries.size(), k);
             ASSERT_EQ(out.entries[k], call.entry) << "the run took the baseline's way to the raise";
 
@@ -144,9 +144,9 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
             // which frees and raises again; deeper frames catch.
             const bool caughtInside = call.depth >= 2;
             EXPECT_EQ(out.handled.has_value(), caughtInside);
-            EXPECT_EQ(host.escapedFailures().size(), failures + (caughtInside ? 0 : 1));
+            EXPECT_EQ(host.kernel().escapedFailures().size(), failures + (caughtInside ? 0 : 1));
             if (!caughtInside) {
-                EXPECT_EQ(host.escapedFailures().back(), kInjected)
+                EXPECT_EQ(host.kernel().escapedFailures().back(), kInjected)
                     << "the same code, raised again";
                 ++passed;
             } else {

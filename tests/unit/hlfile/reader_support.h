@@ -96,7 +96,7 @@ protected:
 
     // Opens the document with the open parameter key = file.
     Outcome Open(const std::string& file, const std::string& key = kParamKeyXml) {
-        const std::uint64_t mark = host.callCount();
+        const std::uint64_t mark = host.log().callCount();
         const unsigned updates = host.toolbar().updates();
         orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host, document, key, file);
         EXPECT_TRUE(opened.handlerCalled);
@@ -116,7 +116,7 @@ protected:
     // The entries called from number `mark` on, by name.
     std::vector<std::string> EntriesSince(std::uint64_t mark) const {
         std::vector<std::string> out;
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number > mark) out.push_back(call.entry);
         }
         return out;

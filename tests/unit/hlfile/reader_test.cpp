@@ -201,7 +201,7 @@ TEST_F(Reading, AFileShowsTheFirstPageEntrysHitsAndReplacesTheViewsHighlighting)
     EXPECT_EQ(finders[0].version, 2u);
     EXPECT_EQ(finders[0].document, document);
     EXPECT_TRUE(finders[0].destroyed);
-    std::vector<orvhost::CallRecord> made = host.callsTo("DocModelCreateWordFinder");
+    std::vector<orvhost::CallRecord> made = host.log().callsTo("DocModelCreateWordFinder");
     ASSERT_EQ(made.size(), 1u);
     const std::string args = made[0].arguments;
     EXPECT_EQ(args.substr(args.find(',')), ", 0, 0, 0, 2, 8, 0");
@@ -220,19 +220,19 @@ TEST_F(Reading, AFileShowsTheFirstPageEntrysHitsAndReplacesTheViewsHighlighting)
     // The callbacks handed to the display are the plug-in's, wrapped once.
     EXPECT_NE(out.state->notifyProc, nullptr);
     EXPECT_NE(out.state->releaseProc, nullptr);
-    EXPECT_TRUE(host.wrapperOf(out.state->notifyProc).has_value());
-    EXPECT_EQ(host.callsTo("KernelCallbackCreate").size(), 2u);
+    EXPECT_TRUE(host.kernel().wrapperOf(out.state->notifyProc).has_value());
+    EXPECT_EQ(host.log().callsTo("KernelCallbackCreate").size(), 2u);
 
     // A second file on the same view, as the display's own callers would set
     // it: the old state goes, its release procedure is called (and does
     // nothing), and no new callback is made.
-    const std::size_t blocks = host.liveBlocks();
-    ASSERT_EQ(orvhost::CallPlugin(&HighlightParamHandler, host.atom("xml"),
+    const std::size_t blocks = host.allocator().liveBlocks();
+    ASSERT_EQ(orvhost::CallPlugin(host.kernel(), &HighlightParamHandler, host.kernel().atom("xml"),
                                   static_cast<const char*>(kExampleFile),
                                   static_cast<std::uint32_t>(sizeof kExampleFile - 1), out.view),
               std::optional<Bool16>(1));
-    EXPECT_EQ(host.liveBlocks(), blocks) << "the old state's blocks went with it";
-    EXPECT_EQ(host.callsTo("KernelCallbackCreate").size(), 2u) << "the callbacks are reused";
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "the old state's blocks went with it";
+    EXPECT_EQ(host.log().callsTo("KernelCallbackCreate").size(), 2u) << "the callbacks are reused";
     EXPECT_EQ(host.toolbar().updates(), 2u);
 }
 
@@ -242,10 +242,10 @@ TEST_F(Reading, AHitTagAtTheVeryEndOfTheTextIsRead) {
     // one-character value is read ahead by the tokenizer while the "=" before
     // it is gathered, and must not be lost.
     auto requestsFor = [&](const std::string& file) {
-        const std::size_t before = host.allocationRequests().size();
+        const std::size_t before = host.allocator().requests().size();
         Outcome out = Open(file);
         EXPECT_EQ(out.state, nullptr);
-        return host.allocationRequests().size() - before;
+        return host.allocator().requests().size() - before;
     };
     const std::size_t withHit = requestsFor("<XML>\n<Body>\n<highlights>\n<loc pg=2 pos=55");
     EXPECT_EQ(requestsFor("<XML>\n<Body>\n<highlights>\n<loc pg=2 pos=5"), withHit);
@@ -295,13 +295,13 @@ TEST_F(Question, AVersionTheViewerCannotMakeIsAskedAbout) {
             host.alerts().answerWith(button);
             const std::size_t asked = host.alerts().shown().size();
             const std::size_t finders = host.documents().wordFinders().made().size();
-            const std::size_t tries = host.callsTo("DocModelCreateWordFinder").size();
+            const std::size_t tries = host.log().callsTo("DocModelCreateWordFinder").size();
             Outcome out = Open(WithVersion(c.version));
             EXPECT_EQ(out.handled, std::optional<Bool16>(1));
             EXPECT_EQ(host.alerts().shown().size(), asked + 1);
             ExpectAsked(kEnglishQuestion, "Yes", "No");
             EXPECT_EQ(host.documents().wordFinders().made().size(), finders) << "no finder made";
-            EXPECT_EQ(host.callsTo("DocModelCreateWordFinder").size(), tries + (c.askedForFinder ? 1 : 0));
+            EXPECT_EQ(host.log().callsTo("DocModelCreateWordFinder").size(), tries + (c.askedForFinder ? 1 : 0));
             if (button == 1) {
                 ASSERT_NE(out.state, nullptr);
                 EXPECT_EQ(out.state->wordFinderVersion, 2) << "shown with version 2";
@@ -353,38 +353,38 @@ TEST_F(Question, AFailureWhileTheFinderIsMadeMeansNoFinder) {
     for (const char* entry : {"ViewerDocViewGetDocument", "DocModelCreateWordFinder"}) {
         SCOPED_TRACE(entry);
         host.alerts().answerWith(2);
-        host.raiseAtEntry(entry, 0x0BAD);
+        host.log().raiseAtEntry(entry, 0x0BAD);
         out = Open(WithVersion("2"));
-        host.stopRaising();
+        host.log().stopRaising();
         EXPECT_EQ(out.handled, std::optional<Bool16>(1));
         EXPECT_EQ(out.state, nullptr) << "asked, and declined";
         ExpectAsked(kEnglishQuestion, "Yes", "No");
     }
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
 }
 
 TEST_F(Question, AFailureWhileTheFinderIsDestroyedIsDropped) {
-    host.raiseAtEntry("DocModelDestroyWordFinder", 0x0BAD);
+    host.log().raiseAtEntry("DocModelDestroyWordFinder", 0x0BAD);
     Outcome out = Open(WithVersion("2"));
-    host.stopRaising();
+    host.log().stopRaising();
     EXPECT_EQ(out.handled, std::optional<Bool16>(1));
     EXPECT_NE(out.state, nullptr);
     EXPECT_TRUE(host.alerts().shown().empty());
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
     // The viewer did not run the call it raised at: the finder is still its.
     ASSERT_EQ(host.documents().wordFinders().live(), 1u);
     orvhost::entries::DocModelDestroyWordFinder(reinterpret_cast<WordFinder>(std::uintptr_t{1}));
 }
 
 TEST_F(Question, AFailureInsteadOfAnAnswerGoesOnToTheViewer) {
-    const std::size_t blocks = host.liveBlocks();
+    const std::size_t blocks = host.allocator().liveBlocks();
     host.alerts().raiseWith(0x0A1E);
     Outcome out = Open(WithVersion("7"));
     EXPECT_EQ(out.handled, std::nullopt);
-    ASSERT_EQ(host.escapedFailures().size(), 1u);
-    EXPECT_EQ(host.escapedFailures()[0], 0x0A1E);
+    ASSERT_EQ(host.kernel().escapedFailures().size(), 1u);
+    EXPECT_EQ(host.kernel().escapedFailures()[0], 0x0A1E);
     EXPECT_EQ(out.state, nullptr);
-    EXPECT_EQ(host.liveBlocks(), blocks) << "the list and the working copy were freed";
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks) << "the list and the working copy were freed";
 }
 
 // ---- The handler ---------------------------------------------------------------------
@@ -410,13 +410,13 @@ TEST_F(Reading, TheHandlerTakesItsTwoKeysWithAViewAndReadsOnlyAValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Atom key = host.atom(c.key);
+        const Atom key = host.kernel().atom(c.key);
         host.clearLog();
-        const std::size_t requests = host.allocationRequests().size();
-        EXPECT_EQ(orvhost::CallPlugin(&HighlightParamHandler, key, c.text, c.length, c.view),
+        const std::size_t requests = host.allocator().requests().size();
+        EXPECT_EQ(orvhost::CallPlugin(host.kernel(), &HighlightParamHandler, key, c.text, c.length, c.view),
                   std::optional<Bool16>(c.result));
-        EXPECT_EQ(host.allocationRequests().size(), requests) << "nothing read";
-        for (const orvhost::CallRecord& call : host.calls()) {
+        EXPECT_EQ(host.allocator().requests().size(), requests) << "nothing read";
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             EXPECT_EQ(call.entry, "KernelAtomFromString");
         }
         EXPECT_EQ(HighlightStateLookup(view), nullptr);

@@ -30,7 +30,7 @@ protected:
     Page page = AcquirePage(0);
 
     Page AcquirePage(std::int32_t number) {
-        std::optional<Page> acquired = orvhost::CallPlugin(&DocModelAcquirePage, document, number);
+        std::optional<Page> acquired = orvhost::CallPlugin(host.kernel(), &DocModelAcquirePage, document, number);
         return acquired.value_or(nullptr);
     }
     void TearDown() override {
@@ -67,16 +67,16 @@ TEST_F(Model, CountsAcquiredPagesAndRaisesForPagesItDoesNotHave) {
 
     for (std::int32_t number : {-1, 2}) {
         EXPECT_EQ(AcquirePage(number), nullptr) << number;
-        ASSERT_FALSE(host.escapedFailures().empty());
-        EXPECT_EQ(host.escapedFailures().back(), kErrorNoSuchPage);
+        ASSERT_FALSE(host.kernel().escapedFailures().empty());
+        EXPECT_EQ(host.kernel().escapedFailures().back(), kErrorNoSuchPage);
     }
     EXPECT_TRUE(host.violations().empty()) << "a missing page is a failure, not a misuse";
 
     Page other = AcquirePage(1);
     DocModelReleasePage(other);
     DocModelReleasePage(other);
-    EXPECT_EQ(host.violations().size(), 1u) << "released once too often";
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u) << "released once too often";
+    host.violations().clear();
 }
 
 TEST_F(Model, SelectsRangesClippedToThePage) {
@@ -123,7 +123,7 @@ TEST_F(Model, CountsCharactersInUtf16CodeUnits) {
     // pair of code units, so it takes two cells.
     Document text = host.documents().open(
         orvhost::SyntheticDocument{.pages = {"caf\xC3\xA9 \xF0\x9F\x94\x8Dx"}});
-    std::optional<Page> acquired = orvhost::CallPlugin(&DocModelAcquirePage, text, 0);
+    std::optional<Page> acquired = orvhost::CallPlugin(host.kernel(), &DocModelAcquirePage, text, 0);
     ASSERT_TRUE(acquired.has_value());
     const orvhost::PageLayout& layout = host.documents().get(text).source().page(0);
     EXPECT_EQ(layout.words[0].chars.size(), 4u);
@@ -162,9 +162,9 @@ TEST_F(Model, BoundsAreLeftBottomRightTopOfTheSelectedBoxes) {
 TEST_F(Model, WordRangesNeedAWordFinderTheDocumentCanMake) {
     const HitRange ranges[] = {{0, 1}};
     std::optional<TextSelection> made =
-        orvhost::CallPlugin(&DocModelCreateWordSelection, page, &ranges[0], 1u, std::uint16_t{7});
+        orvhost::CallPlugin(host.kernel(), &DocModelCreateWordSelection, page, &ranges[0], 1u, std::uint16_t{7});
     EXPECT_FALSE(made.has_value());
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{kErrorNoWordFinder});
+    EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{kErrorNoWordFinder});
 }
 
 TEST_F(Model, SelectionsGoWithTheirDocument) {
@@ -175,9 +175,9 @@ TEST_F(Model, SelectionsGoWithTheirDocument) {
     host.documents().close(document);
     page = nullptr;
     EXPECT_EQ(host.documents().findSelection(selection), nullptr);
-    EXPECT_FALSE(orvhost::CallPlugin(&DocModelSelectionGetPage, selection).has_value());
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_FALSE(orvhost::CallPlugin(host.kernel(), &DocModelSelectionGetPage, selection).has_value());
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
     document = host.documents().open(orvhost::SyntheticDocument{.pages = {"x"}});
     page = AcquirePage(0);
 }
@@ -221,8 +221,8 @@ TEST_F(Views, AnotherPageIsShownFromItsTopTheSamePageKeepsItsScroll) {
     ViewerPageViewGoToPage(pageView, 1);
     EXPECT_EQ(ViewerPageViewGetPageNumber(pageView), 1);
     EXPECT_EQ(record.origin().second, 0);
-    EXPECT_FALSE(orvhost::CallPluginVoid(&ViewerPageViewGoToPage, pageView, 2));
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{kErrorNoSuchPage});
+    EXPECT_FALSE(orvhost::CallPluginVoid(host.kernel(), &ViewerPageViewGoToPage, pageView, 2));
+    EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{kErrorNoSuchPage});
     EXPECT_EQ(record.pagesShown(), (std::vector<std::int32_t>{0, 1}));
 }
 
@@ -263,17 +263,17 @@ TEST_F(Views, UpdateBracketsMustBalance) {
     EXPECT_EQ(host.views().openBrackets(), 0);
     EXPECT_TRUE(host.violations().empty());
     ViewerPageViewEndUpdate(pageView);
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 }
 
 TEST_F(Views, AViewWithoutAPageViewHasNone) {
     DocView bare = host.views().open(document, false);
     EXPECT_EQ(ViewerGetPageView(bare), nullptr);
-    EXPECT_FALSE(orvhost::CallPlugin(&ViewerGetPageView, DocView{}).has_value())
+    EXPECT_FALSE(orvhost::CallPlugin(host.kernel(), &ViewerGetPageView, DocView{}).has_value())
         << "a view the viewer did not make";
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ using Free = TableEntry<3, void(void*)>;
 
 class Kernel : public HostTest {
 protected:
-    Table kernel = host.table("Kernel", 0x00050000);
-    Table utility = host.table("Utility", 0x00060000);
+    Table kernel = host.registry().table("Kernel", 0x00050000);
+    Table utility = host.registry().table("Utility", 0x00060000);
 };
 
 TEST_F(Kernel, GivesOneAtomPerDistinctCaseSensitiveString) {
@@ -34,27 +34,27 @@ TEST_F(Kernel, GivesOneAtomPerDistinctCaseSensitiveString) {
     EXPECT_NE(a, 0);
     EXPECT_NE(a, b);
     EXPECT_EQ(AtomFromString::call(kernel, "OrvaKIV"), a);
-    EXPECT_EQ(host.atomText(b), "orvakiv");
-    EXPECT_EQ(host.atomText(0), std::nullopt);
+    EXPECT_EQ(host.kernel().atomText(b), "orvakiv");
+    EXPECT_EQ(host.kernel().atomText(0), std::nullopt);
 }
 
 TEST_F(Kernel, LogsEveryCallWithItsArguments) {
     AtomFromString::call(kernel, "Utility");
     Alloc::call(utility, 12);
-    ASSERT_EQ(host.calls().size(), 2u);
-    EXPECT_EQ(host.calls()[0].entry, "KernelAtomFromString");
-    EXPECT_EQ(host.calls()[0].arguments, "\"Utility\"");
-    EXPECT_EQ(host.calls()[1].table, "Utility");
-    EXPECT_EQ(host.calls()[1].arguments, "12");
-    EXPECT_EQ(host.calls()[1].number, 2u);
+    ASSERT_EQ(host.log().calls().size(), 2u);
+    EXPECT_EQ(host.log().calls()[0].entry, "KernelAtomFromString");
+    EXPECT_EQ(host.log().calls()[0].arguments, "\"Utility\"");
+    EXPECT_EQ(host.log().calls()[1].table, "Utility");
+    EXPECT_EQ(host.log().calls()[1].arguments, "12");
+    EXPECT_EQ(host.log().calls()[1].number, 2u);
     host.clearLog();
-    EXPECT_EQ(host.liveBlocks(), 1u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 1u);
     expectedLiveBlocks = 1;
 }
 
 TEST_F(Kernel, LogsATextAsTheCallHadIt) {
     using GetPreference = TableEntry<6, char*(const char*, const char*)>;
-    Table viewer = host.table("Viewer", 0x00060000);
+    Table viewer = host.registry().table("Viewer", 0x00060000);
     std::string changed = "before";
     const std::string longText(250, 'a');
     struct Case {
@@ -70,17 +70,17 @@ TEST_F(Kernel, LogsATextAsTheCallHadIt) {
     };
     for (const Case& c : cases) GetPreference::call(viewer, c.section, c.key);
     changed = "after!";
-    ASSERT_EQ(host.calls().size(), std::size(cases));
+    ASSERT_EQ(host.log().calls().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(host.calls()[i].arguments, cases[i].logged) << "case " << i;
+        EXPECT_EQ(host.log().calls()[i].arguments, cases[i].logged) << "case " << i;
     }
     // Read again after more calls: the earlier records stay, the new ones follow.
     GetPreference::call(viewer, "again", "key");
-    ASSERT_EQ(host.calls().size(), std::size(cases) + 1);
-    EXPECT_EQ(host.calls()[0].arguments, cases[0].logged);
-    EXPECT_EQ(host.calls().back().arguments, R"("again", "key")");
-    EXPECT_EQ(host.violations().size(), 1u) << "the null key";
-    host.clearViolations();
+    ASSERT_EQ(host.log().calls().size(), std::size(cases) + 1);
+    EXPECT_EQ(host.log().calls()[0].arguments, cases[0].logged);
+    EXPECT_EQ(host.log().calls().back().arguments, R"("again", "key")");
+    EXPECT_EQ(host.violations().lines().size(), 1u) << "the null key";
+    host.violations().clear();
 }
 
 // A guarded stretch written the way a plug-in writes one.
@@ -108,18 +108,18 @@ TEST_F(Kernel, ARaiseReturnsToTheInnermostFrameWithItsCode) {
         Pop::call(k);
     };
     Guarded guarded;
-    EXPECT_TRUE(orvhost::RunGuarded(work, &guarded));
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, &guarded));
     EXPECT_EQ(guarded.caught, 42);
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
 }
 
 TEST_F(Kernel, TheTopLevelFrameCatchesWhatEscapesAPlugIn) {
     static Table k;
     k = kernel;
     auto work = [](void*) { TableEntry<1, void(ErrorCode)>::call(k, 7); };
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{7});
-    EXPECT_EQ(host.frameDepth(), 0u);
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(), work, nullptr));
+    EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{7});
+    EXPECT_EQ(host.kernel().frameDepth(), 0u);
 }
 
 TEST_F(Kernel, AFrameLeftPushedIsAViolation) {
@@ -127,10 +127,10 @@ TEST_F(Kernel, AFrameLeftPushedIsAViolation) {
     k = kernel;
     static ExceptionFrame leaked;
     auto work = [](void*) { TableEntry<2, void(ExceptionFrame*, RestoreProc)>::call(k, &leaked, &Restore); };
-    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
-    ASSERT_EQ(host.violations().size(), 1u);
-    EXPECT_EQ(host.frameDepth(), 0u);
-    host.clearViolations();
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, nullptr));
+    ASSERT_EQ(host.violations().lines().size(), 1u);
+    EXPECT_EQ(host.kernel().frameDepth(), 0u);
+    host.violations().clear();
 }
 
 TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
@@ -141,31 +141,31 @@ TEST_F(Kernel, InjectedRaisesHitTheChosenCall) {
         AtomFromString::call(k, "two");
         AtomFromString::call(k, "three");
     };
-    host.raiseAtEntry("KernelAtomFromString", 99, 2);
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
-    EXPECT_EQ(host.escapedFailures(), std::vector<ErrorCode>{99});
-    EXPECT_FALSE(host.atomText(3).has_value()) << "the second call did not run, the third not reached";
+    host.log().raiseAtEntry("KernelAtomFromString", 99, 2);
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(), work, nullptr));
+    EXPECT_EQ(host.kernel().escapedFailures(), std::vector<ErrorCode>{99});
+    EXPECT_FALSE(host.kernel().atomText(3).has_value()) << "the second call did not run, the third not reached";
 
-    EXPECT_EQ(host.injectedRaises(), 1u);
+    EXPECT_EQ(host.log().raises(), 1u);
 
-    host.raiseAtCall(host.callCount() + 3, 5);
-    EXPECT_FALSE(orvhost::RunGuarded(work, nullptr));
-    EXPECT_EQ(host.escapedFailures().back(), 5);
-    EXPECT_EQ(host.injectedRaises(), 1u) << "counted afresh for the new raise";
+    host.log().raiseAtCall(host.log().callCount() + 3, 5);
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(), work, nullptr));
+    EXPECT_EQ(host.kernel().escapedFailures().back(), 5);
+    EXPECT_EQ(host.log().raises(), 1u) << "counted afresh for the new raise";
 
     // A raise asked for a call that never comes is counted as none.
-    host.raiseAtCall(host.callCount() + 4, 5);
-    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
-    host.stopRaising();
-    EXPECT_EQ(host.injectedRaises(), 0u);
-    host.raiseAtEntry("KernelAtomFromString", 7, 4);
-    EXPECT_TRUE(orvhost::RunGuarded(work, nullptr));
-    EXPECT_EQ(host.injectedRaises(), 0u);
-    host.stopRaising();
+    host.log().raiseAtCall(host.log().callCount() + 4, 5);
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, nullptr));
+    host.log().stopRaising();
+    EXPECT_EQ(host.log().raises(), 0u);
+    host.log().raiseAtEntry("KernelAtomFromString", 7, 4);
+    EXPECT_TRUE(orvhost::RunGuarded(host.kernel(), work, nullptr));
+    EXPECT_EQ(host.log().raises(), 0u);
+    host.log().stopRaising();
 }
 
 TEST_F(Kernel, TablesAreServedByMajorVersionUpToTheOfferedMinor) {
-    host.offerTable("SystemFonts", {0x00040005, 0x00050000});
+    host.registry().offer("SystemFonts", {0x00040005, 0x00050000});
     Atom fonts = AtomFromString::call(kernel, "SystemFonts");
     const struct {
         std::uint32_t asked;
@@ -176,9 +176,9 @@ TEST_F(Kernel, TablesAreServedByMajorVersionUpToTheOfferedMinor) {
         EXPECT_EQ(GetTable::call(kernel, fonts, c.asked) != nullptr, c.granted) << std::hex << c.asked;
     }
     using GetVersion = TableEntry<9, std::uint32_t(Table)>;
-    EXPECT_EQ(GetVersion::call(utility, host.table("SystemFonts", 0x00040001)), 0x00040005u);
-    host.reportVersion("SystemFonts", kUnknownTableVersion);
-    EXPECT_EQ(GetVersion::call(utility, host.table("SystemFonts", 0x00040001)), kUnknownTableVersion);
+    EXPECT_EQ(GetVersion::call(utility, host.registry().table("SystemFonts", 0x00040001)), 0x00040005u);
+    host.registry().reportVersion("SystemFonts", kUnknownTableVersion);
+    EXPECT_EQ(GetVersion::call(utility, host.registry().table("SystemFonts", 0x00040001)), kUnknownTableVersion);
 }
 
 class Allocator : public Kernel {};
@@ -186,15 +186,15 @@ class Allocator : public Kernel {};
 TEST_F(Allocator, CountsLiveBlocksAndBytes) {
     void* a = Alloc::call(utility, 10);
     void* b = Alloc::call(utility, 30);
-    EXPECT_EQ(host.liveBlocks(), 2u);
-    EXPECT_EQ(host.liveBytes(), 40u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 2u);
+    EXPECT_EQ(host.allocator().liveBytes(), 40u);
     void* grown = Realloc::call(utility, a, 50);
     ASSERT_NE(grown, nullptr);
-    EXPECT_EQ(host.liveBytes(), 80u);
+    EXPECT_EQ(host.allocator().liveBytes(), 80u);
     Free::call(utility, grown);
     Free::call(utility, b);
-    EXPECT_EQ(host.liveBlocks(), 0u);
-    EXPECT_EQ(host.liveBytes(), 0u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u);
+    EXPECT_EQ(host.allocator().liveBytes(), 0u);
 }
 
 // Thousands of blocks live at once and freed in shuffled order: every
@@ -213,8 +213,8 @@ TEST_F(Allocator, KnowsEveryLiveBlockAmongThousands) {
         ASSERT_NE(blocks[i], nullptr);
         bytes += 100;
     }
-    EXPECT_EQ(host.liveBlocks(), blocks.size());
-    EXPECT_EQ(host.liveBytes(), bytes);
+    EXPECT_EQ(host.allocator().liveBlocks(), blocks.size());
+    EXPECT_EQ(host.allocator().liveBytes(), bytes);
 
     std::mt19937 random(7);
     std::shuffle(blocks.begin(), blocks.end(), random);
@@ -224,55 +224,55 @@ TEST_F(Allocator, KnowsEveryLiveBlockAmongThousands) {
         blocks.pop_back();
         Free::call(utility, freed.back());
         if (blocks.size() % 250 != 0) continue;
-        for (void* block : blocks) ASSERT_TRUE(host.isLiveBlock(block));
-        EXPECT_EQ(host.liveBlocks(), blocks.size());
+        for (void* block : blocks) ASSERT_TRUE(host.allocator().isLive(block));
+        EXPECT_EQ(host.allocator().liveBlocks(), blocks.size());
     }
     for (void* block : blocks) Free::call(utility, block);
-    EXPECT_EQ(host.liveBlocks(), 0u);
-    EXPECT_EQ(host.liveBytes(), 0u);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u);
+    EXPECT_EQ(host.allocator().liveBytes(), 0u);
     EXPECT_TRUE(host.violations().empty());
     Free::call(utility, freed.front());
-    EXPECT_EQ(host.violations().size(), 1u) << "a block freed twice";
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u) << "a block freed twice";
+    host.violations().clear();
 }
 
 TEST_F(Allocator, FailsTheNthRequestOnceOrFromThenOn) {
-    host.failAllocation(2);
+    host.allocator().failAt(2);
     void* first = Alloc::call(utility, 1);
     void* second = Alloc::call(utility, 1);
     void* third = Alloc::call(utility, 1);
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_NE(third, nullptr);
-    EXPECT_EQ(host.refusedAllocations(), 1u);
+    EXPECT_EQ(host.allocator().refusals(), 1u);
 
-    host.failAllocation(1, true);
+    host.allocator().failAt(1, true);
     EXPECT_EQ(Alloc::call(utility, 1), nullptr);
     EXPECT_EQ(Realloc::call(utility, first, 64), nullptr);
     EXPECT_EQ(Alloc::call(utility, 1), nullptr);
-    host.stopFailingAllocations();
-    EXPECT_EQ(host.refusedAllocations(), 3u) << "counted afresh, kept after stopping";
-    ASSERT_EQ(host.allocationRequests().size(), 6u);
-    EXPECT_EQ(host.allocationRequests()[4].size, 64u);
-    EXPECT_FALSE(host.allocationRequests()[4].granted);
-    EXPECT_TRUE(host.isLiveBlock(first)) << "a failed resize keeps the block";
+    host.allocator().stopFailing();
+    EXPECT_EQ(host.allocator().refusals(), 3u) << "counted afresh, kept after stopping";
+    ASSERT_EQ(host.allocator().requests().size(), 6u);
+    EXPECT_EQ(host.allocator().requests()[4].size, 64u);
+    EXPECT_FALSE(host.allocator().requests()[4].granted);
+    EXPECT_TRUE(host.allocator().isLive(first)) << "a failed resize keeps the block";
     Free::call(utility, first);
     Free::call(utility, third);
 
     // A refusal asked for a request that never comes is counted as none.
-    host.failAllocation(2, true);
+    host.allocator().failAt(2, true);
     void* only = Alloc::call(utility, 1);
     EXPECT_NE(only, nullptr);
-    host.stopFailingAllocations();
-    EXPECT_EQ(host.refusedAllocations(), 0u);
+    host.allocator().stopFailing();
+    EXPECT_EQ(host.allocator().refusals(), 0u);
     Free::call(utility, only);
 }
 
 TEST_F(Allocator, FreeingABlockItDidNotHandOutIsAViolation) {
     int local = 0;
     Free::call(utility, &local);
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 }
 
 // A plug-in's table server, as another plug-in reaches it through the kernel.

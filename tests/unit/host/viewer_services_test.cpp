@@ -52,18 +52,18 @@ protected:
         other.handler =
             entries::KernelCallbackCreate(extension, reinterpret_cast<ProcAddress>(&Decline));
     }
-    ExtensionId extension = host.newExtensionId();
+    ExtensionId extension = host.kernel().newExtensionId();
     OpenParamHandlerRecord record{};
     OpenParamHandlerRecord other{};
     Document document = host.documents().open(orvhost::SyntheticDocument{{"one two"}});
 };
 
 TEST_F(ViewerServices, AKeyHasOneHandlerUntilExactlyItsRegistrationIsTakenBack) {
-    const Atom xml = host.atom("xml");
+    const Atom xml = host.kernel().atom("xml");
     EXPECT_EQ(entries::ViewerHasOpenParamHandler(xml), 0);
     EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, xml, &record), 1);
     EXPECT_EQ(entries::ViewerHasOpenParamHandler(xml), 1);
-    EXPECT_EQ(entries::ViewerHasOpenParamHandler(host.atom("XML")), 0)
+    EXPECT_EQ(entries::ViewerHasOpenParamHandler(host.kernel().atom("XML")), 0)
         << "keys are atoms, case and all";
     EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, xml, &other), 0)
         << "the key is taken";
@@ -87,7 +87,7 @@ TEST_F(ViewerServices, AKeyHasOneHandlerUntilExactlyItsRegistrationIsTakenBack) 
 }
 
 TEST_F(ViewerServices, OpeningWithAParameterCallsTheHandlerReadFromTheRecordNow) {
-    const Atom xml = host.atom("xml");
+    const Atom xml = host.kernel().atom("xml");
     ASSERT_EQ(entries::ViewerRegisterOpenParamHandler(extension, xml, &record), 1);
     const std::string value("<XML>\0 with a NUL", 17);
     orvhost::ParameterOpen opened = orvhost::OpenWithParameter(host, document, "xml", value);
@@ -117,9 +117,9 @@ TEST_F(ViewerServices, AnUnwrappedHandlerIsAViolation) {
     OpenParamHandlerRecord bare{
         8, reinterpret_cast<HostCallback>(
                +[](Atom, const char*, std::uint32_t, DocView) -> Bool16 { return 0; })};
-    EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, host.atom("orvakiv"), &bare), 1);
-    ASSERT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(entries::ViewerRegisterOpenParamHandler(extension, host.kernel().atom("orvakiv"), &bare), 1);
+    ASSERT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 }
 
 TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce) {
@@ -142,24 +142,24 @@ TEST_F(ViewerServices, WordFindersAreMadeForTheDocumentsVersionsAndDestroyedOnce
     struct Context {
         WordFinder finder;
     } context{one};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) { entries::DocModelDestroyWordFinder(static_cast<Context*>(c)->finder); },
         &context));
-    EXPECT_EQ(host.violations().size(), 1u);
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u);
+    host.violations().clear();
 
     finders.setRefusal(orvhost::WordFinders::Refusal::kRaise);
     struct Make {
         Document document;
     } make{document};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) {
             static_cast<void>(entries::DocModelCreateWordFinder(static_cast<Make*>(c)->document, 0,
                                                                 0, 0, 7, 8, 0));
         },
         &make));
-    ASSERT_FALSE(host.escapedFailures().empty());
-    EXPECT_EQ(host.escapedFailures().back(), orvhost::kErrorNoWordFinder);
+    ASSERT_FALSE(host.kernel().escapedFailures().empty());
+    EXPECT_EQ(host.kernel().escapedFailures().back(), orvhost::kErrorNoWordFinder);
 }
 
 TEST_F(ViewerServices, AlertsAreRecordedAndAnsweredAsScripted) {
@@ -169,13 +169,13 @@ TEST_F(ViewerServices, AlertsAreRecordedAndAnsweredAsScripted) {
     struct Context {
         std::int32_t answer;
     } context{0};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) {
             static_cast<Context*>(c)->answer =
                 entries::ViewerShowAlert(1, "Stop", "OK", nullptr, nullptr, 4);
         },
         &context));
-    EXPECT_EQ(host.escapedFailures().back(), 0x0A1E);
+    EXPECT_EQ(host.kernel().escapedFailures().back(), 0x0A1E);
     // Nothing scripted: the second button, the one that declines.
     EXPECT_EQ(entries::ViewerShowAlert(2, "Again?", "Yes", "No", "Maybe", 0), 2);
 
@@ -200,12 +200,12 @@ TEST_F(ViewerServices, TheToolbarCountsUpdatesOfItsButtons) {
     struct Context {
         Toolbar toolbar;
     } context{reinterpret_cast<Toolbar>(&context)};
-    EXPECT_FALSE(orvhost::RunGuarded(
+    EXPECT_FALSE(orvhost::RunGuarded(host.kernel(),
         [](void* c) { entries::ViewerToolbarUpdateButtons(static_cast<Context*>(c)->toolbar); },
         &context));
     EXPECT_EQ(host.toolbar().updates(), 2u);
-    EXPECT_EQ(host.violations().size(), 1u) << "a toolbar the viewer did not hand out";
-    host.clearViolations();
+    EXPECT_EQ(host.violations().lines().size(), 1u) << "a toolbar the viewer did not hand out";
+    host.violations().clear();
 }
 
 }  // namespace

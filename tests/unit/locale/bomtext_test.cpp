@@ -139,9 +139,9 @@ TEST_F(CoreTest, BomTextDuplicateAsksTheViewerForLengthPlusTwo) {
         host.clearLog();
         char* copy = lumiver::BomTextDuplicate(c.text.get());
         ASSERT_NE(copy, nullptr);
-        ASSERT_EQ(host.allocationRequests().size(), 1u);
-        EXPECT_EQ(host.allocationRequests()[0].size, c.asked);
-        EXPECT_TRUE(host.isLiveBlock(copy));
+        ASSERT_EQ(host.allocator().requests().size(), 1u);
+        EXPECT_EQ(host.allocator().requests()[0].size, c.asked);
+        EXPECT_TRUE(host.allocator().isLive(copy));
         EXPECT_EQ(lumiver::BomTextCompare(copy, c.text.get()), 0);
         EXPECT_EQ(lumiver::BomTextLength(copy), lumiver::BomTextLength(c.text.get()));
         orvhost::entries::UtilityFree(copy);
@@ -150,10 +150,10 @@ TEST_F(CoreTest, BomTextDuplicateAsksTheViewerForLengthPlusTwo) {
 
 TEST_F(CoreTest, BomTextDuplicateGivesNullForNullAndWithoutMemory) {
     EXPECT_EQ(lumiver::BomTextDuplicate(nullptr), nullptr);
-    EXPECT_TRUE(host.allocationRequests().empty());
-    host.failAllocation(1);
+    EXPECT_TRUE(host.allocator().requests().empty());
+    host.allocator().failAt(1);
     EXPECT_EQ(lumiver::BomTextDuplicate("ENU"), nullptr);
-    EXPECT_EQ(host.allocationRequests().size(), 1u);
+    EXPECT_EQ(host.allocator().requests().size(), 1u);
 }
 
 }  // namespace

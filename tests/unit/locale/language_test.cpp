@@ -11,6 +11,7 @@
 #include "locale_support.h"
 #include "lumiver_test.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 #include "shipped_languages.h"
 
 namespace {
@@ -104,7 +105,7 @@ protected:
         lumiver::gState.languageModule = nullptr;
     }
 
-    std::optional<Bool16> choose() { return orvhost::CallPlugin(&lumiver::LanguageModuleChoose); }
+    std::optional<Bool16> choose() { return orvhost::CallPlugin(host.kernel(), &lumiver::LanguageModuleChoose); }
 
     std::string text(std::uint16_t id, std::uint16_t size = 130) {
         std::vector<char> buffer(size + 1u, '\x7F');
@@ -146,19 +147,19 @@ TEST_F(LanguageChoice, TakesTheCandidateOfTheCodeOnlyWhenItIsVersionSeven) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.clearLog();
-        host.setLanguage(c.viewerCode);
+        host.settings().setLanguage(c.viewerCode);
         if (c.preference != nullptr) {
-            host.setPreference("General", "Language", c.preference);
+            host.settings().setPreference("General", "Language", c.preference);
         } else {
-            host.removePreference("General", "Language");
+            host.settings().removePreference("General", "Language");
         }
         orvhost::PluginModule* module = layOut({c.candidate});
         ASSERT_NE(module, nullptr);
 
         EXPECT_EQ(choose(), std::optional<Bool16>(1));
         EXPECT_EQ(lumiver::gState.languageChosen, 1);
-        EXPECT_EQ(host.callsTo("ViewerGetLanguage").size(), 1u);
-        std::vector<orvhost::CallRecord> asked = host.callsTo("ViewerGetPreferenceText");
+        EXPECT_EQ(host.log().callsTo("ViewerGetLanguage").size(), 1u);
+        std::vector<orvhost::CallRecord> asked = host.log().callsTo("ViewerGetPreferenceText");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].arguments, "\"General\", \"Language\"");
 
@@ -202,11 +203,11 @@ TEST_F(LanguageChoice, EachShippedLanguageGivesItsOwnTextsAndOtherCodesGiveEngli
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host.setLanguage(c.viewerCode);
+        host.settings().setLanguage(c.viewerCode);
         if (c.preference.empty()) {
-            host.removePreference("General", "Language");
+            host.settings().removePreference("General", "Language");
         } else {
-            host.setPreference("General", "Language", c.preference);
+            host.settings().setPreference("General", "Language", c.preference);
         }
         orvhost::PluginModule* module = layOut(installed);
         ASSERT_NE(module, nullptr);
@@ -237,20 +238,20 @@ TEST_F(LanguageChoice, EachShippedLanguageGivesItsOwnTextsAndOtherCodesGiveEngli
 }
 
 TEST_F(LanguageChoice, ASecondCallReturnsAtOnceWithoutAskingTheViewer) {
-    host.setLanguage("DEU");
+    host.settings().setLanguage("DEU");
     ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
     ASSERT_EQ(choose(), std::optional<Bool16>(1));
     const ModuleHandle chosen = lumiver::gState.languageModule;
     host.clearLog();
-    host.setLanguage("ENU");
+    host.settings().setLanguage("ENU");
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
-    EXPECT_TRUE(host.calls().empty()) << "asked " << host.calls()[0].entry;
+    EXPECT_TRUE(host.log().calls().empty()) << "asked " << host.log().calls()[0].entry;
     EXPECT_EQ(lumiver::gState.languageModule, chosen);
     EXPECT_EQ(text(12), kGermanNext);
 }
 
 TEST_F(LanguageChoice, WithoutItsFileNameNothingIsChosenAndALaterCallTriesAgain) {
-    host.setLanguage("DEU");
+    host.settings().setLanguage("DEU");
     orvhost::PluginModule* module = layOut({{"DEU", kGermanV7}});
     ASSERT_NE(module, nullptr);
     // An address in no module: no file name can be had for it.
@@ -258,7 +259,7 @@ TEST_F(LanguageChoice, WithoutItsFileNameNothingIsChosenAndALaterCallTriesAgain)
     lumiver::gState.moduleInstance = notAModule.data();
     EXPECT_EQ(choose(), std::optional<Bool16>(0));
     EXPECT_EQ(lumiver::gState.languageChosen, 0);
-    EXPECT_TRUE(host.calls().empty()) << "asked " << host.calls()[0].entry;
+    EXPECT_TRUE(host.log().calls().empty()) << "asked " << host.log().calls()[0].entry;
 
     lumiver::gState.moduleInstance = module->instance();
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
@@ -266,16 +267,16 @@ TEST_F(LanguageChoice, WithoutItsFileNameNothingIsChosenAndALaterCallTriesAgain)
 }
 
 TEST_F(LanguageChoice, APreferenceReaderWithoutMemoryRaisesTwoAndLeavesTheChoiceOpen) {
-    host.setLanguage("DEU");
+    host.settings().setLanguage("DEU");
     ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
-    host.failAllocation(1);
+    host.allocator().failAt(1);
     EXPECT_EQ(choose(), std::nullopt);
-    ASSERT_EQ(host.escapedFailures().size(), 1u);
-    EXPECT_EQ(host.escapedFailures()[0], 2);
+    ASSERT_EQ(host.kernel().escapedFailures().size(), 1u);
+    EXPECT_EQ(host.kernel().escapedFailures()[0], 2);
     EXPECT_EQ(lumiver::gState.languageChosen, 0);
     EXPECT_EQ(text(12), kEnglishNext) << "until a choice, strings come from the plug-in's own module";
 
-    host.stopFailingAllocations();
+    host.allocator().stopFailing();
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
     EXPECT_EQ(text(12), kGermanNext);
 }
@@ -284,15 +285,15 @@ TEST_F(LanguageChoice, APreferenceReaderWithoutMemoryRaisesTwoAndLeavesTheChoice
 // choice, as the reader's own error 2 does, with the reader's context freed
 // on the way (the fixture finds no block left).
 TEST_F(LanguageChoice, AFailureWhileThePreferenceIsReadFreesTheReaderAndLeavesTheChoiceOpen) {
-    host.setLanguage("DEU");
-    host.setPreference("General", "Language", "FRA");
+    host.settings().setLanguage("DEU");
+    host.settings().setPreference("General", "Language", "FRA");
     ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
-    host.raiseAtEntry("ViewerGetPreferenceText", 0x51);
+    host.log().raiseAtEntry("ViewerGetPreferenceText", 0x51);
     EXPECT_EQ(choose(), std::nullopt);
-    ASSERT_EQ(host.escapedFailures().size(), 1u);
-    EXPECT_EQ(host.escapedFailures()[0], 0x51);
+    ASSERT_EQ(host.kernel().escapedFailures().size(), 1u);
+    EXPECT_EQ(host.kernel().escapedFailures()[0], 0x51);
     EXPECT_EQ(lumiver::gState.languageChosen, 0);
-    EXPECT_EQ(host.liveBlocks(), 0u) << "the preference context is freed";
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u) << "the preference context is freed";
     EXPECT_EQ(text(12), kEnglishNext);
 }
 
@@ -301,35 +302,35 @@ TEST_F(LanguageChoice, AFailureWhileThePreferenceIsReadFreesTheReaderAndLeavesTh
 // the choice still open, or the choice is made as without it. Only a free
 // that the viewer itself failed can leave its block behind.
 TEST_F(LanguageChoice, ARaiseAtAnyCallOfTheChoiceLeavesNothingAllocated) {
-    host.setLanguage("DEU");
-    host.setPreference("General", "Language", "FRA");
+    host.settings().setLanguage("DEU");
+    host.settings().setPreference("General", "Language", "FRA");
     ASSERT_NE(layOut({{"DEU", kGermanV7}}), nullptr);
-    std::uint64_t before = host.callCount();
+    std::uint64_t before = host.log().callCount();
     ASSERT_EQ(choose(), std::optional<Bool16>(1));
-    const std::uint64_t calls = host.callCount() - before;
+    const std::uint64_t calls = host.log().callCount() - before;
     ASSERT_GT(calls, 3u);
     for (std::uint64_t n = 1; n <= calls; ++n) {
         SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls));
         forgetChoice();
-        before = host.callCount();
-        const std::size_t blocks = host.liveBlocks();
-        host.raiseAtCall(before + n, 0x52);
+        before = host.log().callCount();
+        const std::size_t blocks = host.allocator().liveBlocks();
+        host.log().raiseAtCall(before + n, 0x52);
         const std::optional<Bool16> chosen = choose();
-        host.stopRaising();
+        host.log().stopRaising();
         if (chosen.has_value()) {
             EXPECT_EQ(*chosen, 1);
         } else {
             EXPECT_EQ(lumiver::gState.languageChosen, 0);
         }
         std::string raisedIn;
-        for (const orvhost::CallRecord& call : host.calls()) {
+        for (const orvhost::CallRecord& call : host.log().calls()) {
             if (call.number == before + n) raisedIn = call.entry;
         }
         const std::size_t unfreed = raisedIn == "UtilityFree" ? 1 : 0;
-        EXPECT_LE(host.liveBlocks(), blocks + unfreed) << "raised in " << raisedIn;
+        EXPECT_LE(host.allocator().liveBlocks(), blocks + unfreed) << "raised in " << raisedIn;
     }
-    EXPECT_TRUE(host.violations().empty()) << host.violations()[0];
-    expectedLiveBlocks = host.liveBlocks();  // the text whose free the viewer failed
+    EXPECT_TRUE(host.violations().lines().empty()) << host.violations().lines()[0];
+    expectedLiveBlocks = host.allocator().liveBlocks();  // the text whose free the viewer failed
 }
 
 TEST_F(LanguageChoice, TheCandidateIsBuiltOnlyWhenItFitsTheModulePathBuffer) {
@@ -343,7 +344,7 @@ TEST_F(LanguageChoice, TheCandidateIsBuiltOnlyWhenItFitsTheModulePathBuffer) {
         {"a cut path of 256 bytes: the candidate takes 259 and its terminator", 257, true},
         {"a cut path of 257 bytes", 258, false},
     };
-    host.setLanguage("DEU");
+    host.settings().setLanguage("DEU");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path folder = newFolder(c.copyPathLength - std::strlen("/lumiver.x"));
@@ -365,7 +366,7 @@ TEST_F(LanguageChoice, TheCandidateIsBuiltOnlyWhenItFitsTheModulePathBuffer) {
 // Windows loads no module from a path this long; here the module's name is
 // cut to the buffer, and no candidate is built from a cut name.
 TEST_F(LanguageChoice, AModuleNameCutToTheBufferKeepsThePluginsOwnModule) {
-    host.setLanguage("DEU");
+    host.settings().setLanguage("DEU");
     orvhost::PluginModule* module = layOut({{"DEU", kGermanV7}}, newFolder(300));
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(choose(), std::optional<Bool16>(1));
@@ -394,7 +395,7 @@ TEST_F(LanguageChoice, AcceptsOnlyFilesOfMajorVersionSeven) {
         EXPECT_EQ(lumiver::platform::GlobalBlocksLive(), 0u) << "the block is freed";
 #endif
     }
-    EXPECT_TRUE(host.calls().empty());
+    EXPECT_TRUE(host.log().calls().empty());
 }
 
 #if !defined(_WIN32)

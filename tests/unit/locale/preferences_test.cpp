@@ -21,7 +21,7 @@ class Preferences : public lumiver_test::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
         ASSERT_TRUE(opened.has_value());
         context = *opened;
         ASSERT_NE(context, nullptr);
@@ -35,7 +35,7 @@ protected:
     // The (section, key) pairs the viewer was asked for, as the call log has them.
     std::vector<std::string> asked() const {
         std::vector<std::string> out;
-        for (const orvhost::CallRecord& call : host.callsTo("ViewerGetPreferenceText")) {
+        for (const orvhost::CallRecord& call : host.log().callsTo("ViewerGetPreferenceText")) {
             out.push_back(call.arguments);
         }
         return out;
@@ -97,7 +97,7 @@ TEST_F(Preferences, ConvertsEachFieldByItsLetter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " read with " + c.format);
-        host.setPreference(kSection, "F", c.value);
+        host.settings().setPreference(kSection, "F", c.value);
         Fields out;
         EXPECT_EQ(c.read(context, out), 1);
         EXPECT_EQ(out.b, c.expected.b);
@@ -126,7 +126,7 @@ TEST_F(Preferences, EachNumberComesFromItsOwnFieldAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host.setPreference(kSection, "N", c.value);
+        host.settings().setPreference(kSection, "N", c.value);
         std::int16_t out[3] = {0x5A5A, 0x5A5A, 0x5A5A};
         EXPECT_EQ(lumiver::PreferenceRead(context, "N", 0xFFFF, c.format, &out[0], &out[1], &out[2]), 1);
         EXPECT_EQ(out[0], c.expected[0]);
@@ -134,7 +134,7 @@ TEST_F(Preferences, EachNumberComesFromItsOwnFieldAlone) {
         EXPECT_EQ(out[2], c.expected[2]);
     }
     // The other numeric letters the same way: a field of a vertical tab is 0.
-    host.setPreference(kSection, "N", "\v 2.5,\v 3");
+    host.settings().setPreference(kSection, "N", "\v 2.5,\v 3");
     float f = 1;
     std::int32_t l = 1;
     Fixed x = 1;
@@ -162,7 +162,7 @@ TEST_F(Preferences, FixedPointRoundsExactly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        host.setPreference(kSection, "X", c.value);
+        host.settings().setPreference(kSection, "X", c.value);
         Fixed x = 0x5A5A5A5A;
         EXPECT_EQ(lumiver::PreferenceRead(context, "X", 0xFFFF, "x", &x), 1);
         EXPECT_EQ(x, c.expected);
@@ -193,7 +193,7 @@ TEST_F(Preferences, ReadsTextFieldsCutToTheirBuffer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host.setPreference(kSection, "Text", c.value);
+        host.settings().setPreference(kSection, "Text", c.value);
         char out[20];
         std::memset(out, 0xCC, sizeof out);
         EXPECT_EQ(lumiver::PreferenceRead(context, "Text", 0xFFFF, "s", out, c.size), 1);
@@ -204,7 +204,7 @@ TEST_F(Preferences, ReadsTextFieldsCutToTheirBuffer) {
 }
 
 TEST_F(Preferences, TextTakesTheRestOfTheValueAndEndsTheWalk) {
-    host.setPreference(kSection, "Mixed", "Y, rest, of it 5");
+    host.settings().setPreference(kSection, "Mixed", "Y, rest, of it 5");
     Bool16 b = 0;
     char text[32];
     std::int16_t d = 99;
@@ -217,17 +217,17 @@ TEST_F(Preferences, TextTakesTheRestOfTheValueAndEndsTheWalk) {
 TEST_F(Preferences, AValueOf300BytesIsReadAsFarAs255) {
     std::string value(300, 'v');
     for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<char>('a' + i % 26);
-    host.setPreference(kSection, "Long", value);
+    host.settings().setPreference(kSection, "Long", value);
     char out[400];
     std::memset(out, 0xCC, sizeof out);
     EXPECT_EQ(lumiver::PreferenceRead(context, "Long", 0xFFFF, "s", out, 400), 1);
     EXPECT_EQ(std::string(out), value.substr(0, 255));
     // Freed: the viewer's text is gone, and TearDown sees nothing left.
-    EXPECT_EQ(host.callsTo("UtilityFree").size(), 1u);
+    EXPECT_EQ(host.log().callsTo("UtilityFree").size(), 1u);
 }
 
 TEST_F(Preferences, NoValueOrAnEmptyOneReadsNothing) {
-    host.setPreference(kSection, "Empty", "");
+    host.settings().setPreference(kSection, "Empty", "");
     const char* keys[] = {"Missing", "Empty"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
@@ -238,7 +238,7 @@ TEST_F(Preferences, NoValueOrAnEmptyOneReadsNothing) {
 }
 
 TEST_F(Preferences, TheIndexIsAppendedInDecimalAndLongKeysAreCut) {
-    host.setPreference(kSection, "Item", "Y");
+    host.settings().setPreference(kSection, "Item", "Y");
     const std::string longKey(40, 'K');
     Bool16 b = 0;
     lumiver::PreferenceRead(context, "Item", 0xFFFF, "b", &b);
@@ -259,21 +259,21 @@ TEST_F(Preferences, TheIndexIsAppendedInDecimalAndLongKeysAreCut) {
 }
 
 TEST_F(Preferences, SectionsAreCopiedOnlyWhenTheyChange) {
-    host.setPreference("General", "Language", "DEU");
+    host.settings().setPreference("General", "Language", "DEU");
     char out[4];
     EXPECT_EQ(lumiver::PreferenceRead(context, "Language", 0xFFFF, "s", out, 4), 0);
     lumiver::PreferenceSetSection(context, "General");
-    const std::size_t allocations = host.allocationRequests().size();
+    const std::size_t allocations = host.allocator().requests().size();
     lumiver::PreferenceSetSection(context, "General");
-    EXPECT_EQ(host.allocationRequests().size(), allocations) << "the same section again allocates nothing";
+    EXPECT_EQ(host.allocator().requests().size(), allocations) << "the same section again allocates nothing";
     EXPECT_EQ(lumiver::PreferenceRead(context, "Language", 0xFFFF, "s", out, 4), 1);
     EXPECT_STREQ(out, "DEU");
     EXPECT_EQ(asked(), (std::vector<std::string>{"\"OrvaKIV\", \"Language\"", "\"General\", \"Language\""}));
 }
 
 TEST_F(Preferences, ASectionThatFoundNoMemoryIsNotAskedFor) {
-    host.setPreference("General", "Language", "DEU");
-    host.failAllocation(1);
+    host.settings().setPreference("General", "Language", "DEU");
+    host.allocator().failAt(1);
     lumiver::PreferenceSetSection(context, "General");
     EXPECT_EQ(context->section, nullptr);
     char out[4] = "ENU";
@@ -287,16 +287,16 @@ TEST_F(CoreTest, PreferenceContextOpenRaisesTwoWithNothingLeftAllocated) {
     for (std::uint64_t failing : {1u, 2u}) {
         SCOPED_TRACE(failing);
         host.clearLog();
-        host.failAllocation(failing);
-        const std::size_t escapedBefore = host.escapedFailures().size();
-        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+        host.allocator().failAt(failing);
+        const std::size_t escapedBefore = host.kernel().escapedFailures().size();
+        std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
         EXPECT_FALSE(opened.has_value());
-        ASSERT_EQ(host.escapedFailures().size(), escapedBefore + 1);
-        EXPECT_EQ(host.escapedFailures().back(), 2);
-        EXPECT_EQ(host.liveBlocks(), 0u);
+        ASSERT_EQ(host.kernel().escapedFailures().size(), escapedBefore + 1);
+        EXPECT_EQ(host.kernel().escapedFailures().back(), 2);
+        EXPECT_EQ(host.allocator().liveBlocks(), 0u);
     }
-    host.stopFailingAllocations();
-    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(&lumiver::PreferenceContextOpen);
+    host.allocator().stopFailing();
+    std::optional<PreferenceContext*> opened = orvhost::CallPlugin(host.kernel(), &lumiver::PreferenceContextOpen);
     ASSERT_TRUE(opened.has_value());
     EXPECT_STREQ((*opened)->section, "OrvaKIV");
     lumiver::PreferenceContextClose(*opened);

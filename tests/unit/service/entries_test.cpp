@@ -31,7 +31,7 @@ TEST_F(Entries, TheAccessorsLeaveAViewWithoutHighlightingAlone) {
     kiv::HighlightStateSetColor(t, view, &kGreen);
     EXPECT_EQ(gState.stateRegistry, nullptr) << "no state is made";
     EXPECT_EQ(kiv::HighlightStateGetList(t, view), nullptr);
-    for (const orvhost::CallRecord& call : host.calls()) {
+    for (const orvhost::CallRecord& call : host.log().calls()) {
         EXPECT_EQ(call.entry, "KernelAtomFromString") << "the accessors only look the state up";
     }
 }
@@ -66,7 +66,7 @@ TEST_F(Entries, TheAccessorsReadAndWriteTheStateWithoutRedrawing) {
     EXPECT_EQ(std::memcmp(&state->color, &kGreen, sizeof color), 0);
 
     EXPECT_EQ(kiv::HighlightStateGetList(t, view), state->hitList);
-    for (const orvhost::CallRecord& call : host.calls()) {
+    for (const orvhost::CallRecord& call : host.log().calls()) {
         EXPECT_EQ(call.entry, "KernelAtomFromString") << "nothing is redrawn by an accessor";
     }
     EXPECT_TRUE(pageView.pagesShown().empty());
@@ -92,7 +92,7 @@ TEST_F(Entries, AnUnknownModeIsStoredAsGivenAndShowsNothing) {
     EXPECT_TRUE(pageView.drawn().empty());
     EXPECT_TRUE(pageView.scrolls().empty());
     EXPECT_EQ(host.documents().get(document).selections().size(), selections);
-    for (const orvhost::CallRecord& call : host.calls())
+    for (const orvhost::CallRecord& call : host.log().calls())
         EXPECT_NE(call.table, "DocModel") << call.entry;
 
     // Steps move through the page entries without reading past the list, and
@@ -111,10 +111,10 @@ TEST_F(Entries, AnUnknownModeIsStoredAsGivenAndShowsNothing) {
     EXPECT_EQ(hit, 0);
     // At the ends only the position decides; the mode's own rules give off.
     host.views().setActive(view);
-    EXPECT_EQ(orvhost::CallPlugin(&NextButtonEnabled, static_cast<void*>(nullptr)), kFalse);
+    EXPECT_EQ(orvhost::CallPlugin(host.kernel(), &NextButtonEnabled, static_cast<void*>(nullptr)), kFalse);
     kiv::HighlightsStep(t, view, StepFirst);
-    EXPECT_EQ(orvhost::CallPlugin(&PrevButtonEnabled, static_cast<void*>(nullptr)), kFalse);
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_EQ(orvhost::CallPlugin(host.kernel(), &PrevButtonEnabled, static_cast<void*>(nullptr)), kFalse);
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
 }
 
 // A client's mistake stops at the table: a null list is answered with 0,
@@ -143,7 +143,7 @@ TEST_F(Entries, AListEntryGivenNoListDoesNothing) {
     EXPECT_EQ(position, 6);
     EXPECT_EQ(length, 7);
     EXPECT_EQ(index, 8u);
-    EXPECT_TRUE(host.calls().empty()) << "first call: " << host.calls()[0].entry;
+    EXPECT_TRUE(host.log().calls().empty()) << "first call: " << host.log().calls()[0].entry;
     EXPECT_EQ(gState.stateRegistry, nullptr);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Entries, AListShownThroughTheTableOutlivesTheClientsOwnList) {
 
     HighlightList* held = kiv::HighlightStateGetList(t, view);
     ASSERT_NE(held, nullptr);
-    EXPECT_TRUE(host.isLiveBlock(held));
+    EXPECT_TRUE(host.allocator().isLive(held));
     std::vector<Hit> read;
     for (std::uint32_t i = 0; i < kiv::HighlightListGetPageCount(t, held); ++i) {
         Hit hit{};

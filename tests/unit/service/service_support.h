@@ -22,14 +22,14 @@ class ServiceTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        ASSERT_EQ(orvhost::CallPlugin(&TableServerCreate), kTrue);
+        ASSERT_EQ(orvhost::CallPlugin(host.kernel(), &TableServerCreate), kTrue);
         host.clearLog();
     }
 
     // The table as a client gets it; nothing when a failure reached the
     // client's frame.
     std::optional<Table> Ask(std::uint32_t version = kServiceTableVersion) {
-        return orvhost::CallPlugin(&AskForServiceTable, version);
+        return orvhost::CallPlugin(host.kernel(), &AskForServiceTable, version);
     }
     // The table, failing the test when there is none.
     Table Orvakiv() {

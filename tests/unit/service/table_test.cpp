@@ -26,7 +26,7 @@ TEST_F(ServiceTable, TheServerIsRegisteredUnderTheNameWithUnwrappedProcedures) {
     const orvhost::TableRegistry::ServerInfo& server = *found;
     EXPECT_EQ(server.provide, &TableProvide);
     EXPECT_EQ(server.destroy, &TableDestroy);
-    EXPECT_FALSE(host.wrapperOf(reinterpret_cast<ProcAddress>(server.provide)).has_value())
+    EXPECT_FALSE(host.kernel().wrapperOf(reinterpret_cast<ProcAddress>(server.provide)).has_value())
         << "the viewer's table mechanism takes the two procedures as they are";
     EXPECT_EQ(server.clientData, nullptr);
 }
@@ -35,7 +35,7 @@ TEST_F(ServiceTable, ServesEveryVersionUpToItsOwnAndNothingAbove) {
     std::optional<Table> above = Ask(0x00050001);
     ASSERT_TRUE(above.has_value());
     EXPECT_EQ(*above, nullptr);
-    EXPECT_TRUE(host.callsTo("UtilityNewTable").empty()) << "a refused request builds nothing";
+    EXPECT_TRUE(host.log().callsTo("UtilityNewTable").empty()) << "a refused request builds nothing";
     EXPECT_EQ(gState.serviceTableAsked, kFalse);
 
     std::optional<Table> older = Ask(0x00040000);
@@ -47,13 +47,13 @@ TEST_F(ServiceTable, ServesEveryVersionUpToItsOwnAndNothingAbove) {
     for (std::uint32_t version : {0x00050001u, 0x00060000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(Ask(version), nullptr) << std::hex << version;
     }
-    EXPECT_EQ(host.callsTo("UtilityNewTable").size(), 1u) << "built once";
+    EXPECT_EQ(host.log().callsTo("UtilityNewTable").size(), 1u) << "built once";
 }
 
 TEST_F(ServiceTable, IsBuiltWithEntriesOneToTwentyTwoInOrderEachWrapped) {
     Table table = Orvakiv();
     ASSERT_NE(table, nullptr);
-    std::vector<orvhost::CallRecord> made = host.callsTo("UtilityNewTable");
+    std::vector<orvhost::CallRecord> made = host.log().callsTo("UtilityNewTable");
     ASSERT_EQ(made.size(), 1u);
     char server[32];
     std::snprintf(server, sizeof server, "%p, 23", static_cast<const void*>(gState.serviceServer));
@@ -66,16 +66,16 @@ TEST_F(ServiceTable, IsBuiltWithEntriesOneToTwentyTwoInOrderEachWrapped) {
                       reinterpret_cast<const void*>(table[n]));
         expected.push_back(text);
     }
-    EXPECT_EQ(ArgumentsOf(host.callsTo("UtilityReplaceTableEntry")), expected);
+    EXPECT_EQ(ArgumentsOf(host.log().callsTo("UtilityReplaceTableEntry")), expected);
 
     EXPECT_EQ(table[0], nullptr);
     for (int n = 1; n <= 22; ++n) {
         ASSERT_NE(table[n], nullptr) << "entry " << n;
-        EXPECT_EQ(host.wrapperOf(table[n]), gState.extensionId) << "entry " << n;
+        EXPECT_EQ(host.kernel().wrapperOf(table[n]), gState.extensionId) << "entry " << n;
     }
     // Each callback was made just before its entry was stored.
     std::vector<std::string> order;
-    for (const orvhost::CallRecord& call : host.calls()) {
+    for (const orvhost::CallRecord& call : host.log().calls()) {
         if (call.entry == "KernelCallbackCreate" || call.entry == "UtilityReplaceTableEntry") {
             order.push_back(call.entry);
         }
@@ -90,19 +90,19 @@ TEST_F(ServiceTable, IsBuiltWithEntriesOneToTwentyTwoInOrderEachWrapped) {
 TEST_F(ServiceTable, AfterTheViewerDestroysItEveryRequestGetsNull) {
     Table table = Orvakiv();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(orvhost::DestroyServedTables(host, "OrvaKIV"), 1u);
+    EXPECT_EQ(host.registry().destroyServedTables("OrvaKIV"), 1u);
     EXPECT_TRUE(host.registry().servedTables("OrvaKIV").empty());
-    std::vector<orvhost::CallRecord> destroyed = host.callsTo("UtilityDestroyTable");
+    std::vector<orvhost::CallRecord> destroyed = host.log().callsTo("UtilityDestroyTable");
     ASSERT_EQ(destroyed.size(), 1u);
     EXPECT_EQ(gState.serviceTable, nullptr);
 
     for (std::uint32_t version : {0x00050000u, 0x00040000u}) EXPECT_EQ(Ask(version), nullptr);
-    EXPECT_EQ(host.callsTo("UtilityNewTable").size(), 1u) << "never built again";
+    EXPECT_EQ(host.log().callsTo("UtilityNewTable").size(), 1u) << "never built again";
 
     // A second destroy finds nothing of ours to destroy.
-    orvhost::CallPluginVoid(&TableDestroy, gState.serviceServer, table,
+    orvhost::CallPluginVoid(host.kernel(), &TableDestroy, gState.serviceServer, table,
                             static_cast<void*>(nullptr));
-    EXPECT_EQ(host.callsTo("UtilityDestroyTable").size(), 1u);
+    EXPECT_EQ(host.log().callsTo("UtilityDestroyTable").size(), 1u);
 }
 
 // A viewer that cannot make the table: the request gets null, and since the
@@ -113,9 +113,9 @@ TEST_F(ServiceTable, ATableTheViewerCannotMakeIsNotAskedForAgain) {
     EXPECT_EQ(gState.serviceTableAsked, kTrue);
     EXPECT_EQ(Ask(), nullptr);
     EXPECT_EQ(Ask(0x00040000), nullptr);
-    EXPECT_EQ(host.callsTo("UtilityNewTable").size(), 1u);
-    EXPECT_TRUE(host.callsTo("UtilityReplaceTableEntry").empty());
-    EXPECT_TRUE(host.callsTo("KernelCallbackCreate").empty());
+    EXPECT_EQ(host.log().callsTo("UtilityNewTable").size(), 1u);
+    EXPECT_TRUE(host.log().callsTo("UtilityReplaceTableEntry").empty());
+    EXPECT_TRUE(host.log().callsTo("KernelCallbackCreate").empty());
 }
 
 // A failure the viewer raises while the table is made passes on to the
@@ -135,13 +135,13 @@ TEST_F(ServiceTable, AFailedBuildIsNeverHandedOutNorRetried) {
         gState.serviceTable = nullptr;
         gState.serviceTableAsked = kFalse;
         host.clearLog();
-        host.raiseAtEntry(c.entry, 0x77, c.occurrence);
+        host.log().raiseAtEntry(c.entry, 0x77, c.occurrence);
         EXPECT_FALSE(Ask().has_value()) << "the failure reaches the asking plug-in";
-        host.stopRaising();
+        host.log().stopRaising();
         EXPECT_EQ(gState.serviceTable, nullptr);
-        std::size_t builds = host.callsTo("UtilityNewTable").size();
+        std::size_t builds = host.log().callsTo("UtilityNewTable").size();
         EXPECT_EQ(Ask(), nullptr);
-        EXPECT_EQ(host.callsTo("UtilityNewTable").size(), builds) << "not tried again";
+        EXPECT_EQ(host.log().callsTo("UtilityNewTable").size(), builds) << "not tried again";
     }
 }
 

@@ -17,13 +17,13 @@ using lumiver_test::HostTest;
 class Binding : public HostTest {
 protected:
     std::optional<Bool16> runSetUp() {
-        SetupRecord record{kHandshakeVersion, host.newExtensionId(),
-                           host.builtinTable("Kernel", kHandshakeVersion), nullptr};
-        return orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record);
+        SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(),
+                           host.registry().builtinTable("Kernel", kHandshakeVersion), nullptr};
+        return orvhost::CallPlugin(host.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
     }
     std::vector<std::uint32_t> requestedVersions(const std::string& name) const {
         std::vector<std::uint32_t> out;
-        for (const auto& r : host.tableRequests()) {
+        for (const auto& r : host.registry().requests()) {
             if (r.name == name) out.push_back(r.version);
         }
         return out;
@@ -33,13 +33,13 @@ protected:
 TEST_F(Binding, KeepsTheVersionEachTableReports) {
     // Every table reports a version of its own, above the one asked for.
     for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
-        host.reportVersion(kImportedTableNames[i], kImportedTableVersions[i] + 0x10 + i);
+        host.registry().reportVersion(kImportedTableNames[i], kImportedTableVersions[i] + 0x10 + i);
     }
     ASSERT_EQ(runSetUp().value_or(0), 1);
     for (std::uint32_t i = 0; i < kImportedTableCount; ++i) {
         EXPECT_EQ(lumiver::gState.imports[i].version, kImportedTableVersions[i] + 0x10 + i)
             << kImportedTableNames[i];
-        EXPECT_EQ(lumiver::gState.imports[i].table, host.table(kImportedTableNames[i], kImportedTableVersions[i]))
+        EXPECT_EQ(lumiver::gState.imports[i].table, host.registry().table(kImportedTableNames[i], kImportedTableVersions[i]))
             << kImportedTableNames[i];
     }
     // The Kernel table from the set-up record is replaced by the one imported
@@ -48,9 +48,9 @@ TEST_F(Binding, KeepsTheVersionEachTableReports) {
 }
 
 Bool16 ORVANNE_CALL BindTo(orvhost::Host* host) {
-    SetupRecord record{kHandshakeVersion, host->newExtensionId(), host->builtinTable("Kernel", kHandshakeVersion),
+    SetupRecord record{kHandshakeVersion, host->kernel().newExtensionId(), host->registry().builtinTable("Kernel", kHandshakeVersion),
                        nullptr};
-    return orvhost::CallPlugin(&lumiver::PluginSetup, kHandshakeVersion, &record).value_or(0);
+    return orvhost::CallPlugin(host->kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record).value_or(0);
 }
 
 Atom ORVANNE_CALL StateAtom() { return lumiver::AtomOnce(&lumiver::gState.stateAtom, lumiver::kStateAtomName); }
@@ -63,22 +63,22 @@ TEST(BindingAgain, AtomsKeptFromAnEarlierViewerAreAskedAgain) {
     {
         orvhost::Host one;
         ASSERT_EQ(BindTo(&one), 1);
-        first = orvhost::CallPlugin(&StateAtom).value_or(0);
-        EXPECT_EQ(first, one.atom(lumiver::kStateAtomName));
+        first = orvhost::CallPlugin(one.kernel(), &StateAtom).value_or(0);
+        EXPECT_EQ(first, one.kernel().atom(lumiver::kStateAtomName));
     }
     orvhost::Host two;
-    for (const char* name : {"taken", "before", "the", "state's", "name"}) two.atom(name);
-    ASSERT_NE(two.atom(lumiver::kStateAtomName), first) << "the second viewer must number it otherwise";
+    for (const char* name : {"taken", "before", "the", "state's", "name"}) two.kernel().atom(name);
+    ASSERT_NE(two.kernel().atom(lumiver::kStateAtomName), first) << "the second viewer must number it otherwise";
     ASSERT_EQ(BindTo(&two), 1);
     two.clearLog();
-    EXPECT_EQ(orvhost::CallPlugin(&StateAtom).value_or(0), two.atom(lumiver::kStateAtomName));
-    EXPECT_EQ(orvhost::CallPlugin(&StateAtom).value_or(0), two.atom(lumiver::kStateAtomName));
-    EXPECT_EQ(two.callsTo("KernelAtomFromString").size(), 1u) << "asked once, then kept";
+    EXPECT_EQ(orvhost::CallPlugin(two.kernel(), &StateAtom).value_or(0), two.kernel().atom(lumiver::kStateAtomName));
+    EXPECT_EQ(orvhost::CallPlugin(two.kernel(), &StateAtom).value_or(0), two.kernel().atom(lumiver::kStateAtomName));
+    EXPECT_EQ(two.log().callsTo("KernelAtomFromString").size(), 1u) << "asked once, then kept";
     lumiver::ResetPluginState();
 }
 
 TEST_F(Binding, UnknownVersionsLeaveUtilityAtTheFirstKnownVersion) {
-    host.reportVersionForAll(kUnknownTableVersion);
+    host.registry().reportVersionForAll(kUnknownTableVersion);
     EXPECT_EQ(runSetUp().value_or(1), 0);
     EXPECT_EQ(lumiver::gState.imports[lumiver::ImportUtility].version, 0x00050001u);
     EXPECT_EQ(lumiver::gState.imports[lumiver::ImportKernel].version, 0x00050000u);
@@ -96,19 +96,19 @@ protected:
 };
 
 TEST_F(KnownVersionWalk, TakesTheHighestKnownVersionTheViewerSupplies) {
-    host.offerTable("SystemFonts", {0x00040005});
+    host.registry().offer("SystemFonts", {0x00040005});
     std::uint32_t version = 0;
     Table table = nullptr;
     EXPECT_EQ(lumiver::ImportTable("SystemFonts", 0x00040000, &version, &table), 1u);
     EXPECT_EQ(requestedVersions("SystemFonts"),
               (std::vector<std::uint32_t>{0x00050001, 0x00050000, 0x00040005}));
     EXPECT_EQ(version, 0x00040005u);
-    EXPECT_EQ(table, host.table("SystemFonts", 0x00040005));
+    EXPECT_EQ(table, host.registry().table("SystemFonts", 0x00040005));
     EXPECT_TRUE(host.debuggerOutput().empty());
 }
 
 TEST_F(KnownVersionWalk, StopsAtTheFirstKnownVersionBelowTheOneAsked) {
-    host.withdrawTable("SystemFonts");
+    host.registry().withdraw("SystemFonts");
     std::uint32_t version = 7;
     Table table = reinterpret_cast<Table>(&version);
     EXPECT_EQ(lumiver::ImportTable("SystemFonts", 0x00040000, &version, &table), 0u);

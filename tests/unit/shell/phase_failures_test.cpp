@@ -11,6 +11,7 @@
 #include "lumiver_test.h"
 #include "phases_support.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 
 namespace lumiver::test {
 namespace {
@@ -39,37 +40,37 @@ Outcome RunPhases(const Injection& injection) {
     orvhost::Host host;
     lumiver_test::BindCoreToHost(host);
     PreparePhaseViewer(host);
-    const std::uint64_t callsBefore = host.callCount();
-    const std::uint64_t allocationsBefore = host.allocationRequests().size();
-    if (injection.kind == Injection::kRefuseAllocation) host.failAllocation(injection.n);
+    const std::uint64_t callsBefore = host.log().callCount();
+    const std::uint64_t allocationsBefore = host.allocator().requests().size();
+    if (injection.kind == Injection::kRefuseAllocation) host.allocator().failAt(injection.n);
     if (injection.kind == Injection::kRaiseAtCall)
-        host.raiseAtCall(callsBefore + injection.n, kInjected);
+        host.log().raiseAtCall(callsBefore + injection.n, kInjected);
 
-    out.exported = orvhost::CallPlugin(&ExportPhase);
+    out.exported = orvhost::CallPlugin(host.kernel(), &ExportPhase);
     if (out.exported == kTrue) {
         out.initRan = true;
-        out.initialized = orvhost::CallPlugin(&InitPhase);
+        out.initialized = orvhost::CallPlugin(host.kernel(), &InitPhase);
     }
-    out.calls = host.callCount() - callsBefore;
-    for (const orvhost::CallRecord& call : host.calls()) {
+    out.calls = host.log().callCount() - callsBefore;
+    for (const orvhost::CallRecord& call : host.log().calls()) {
         if (injection.kind == Injection::kRaiseAtCall && call.number == callsBefore + injection.n) {
             out.raisedIn = call.entry;
         }
     }
-    out.allocations = host.allocationRequests().size() - allocationsBefore;
-    host.stopRaising();
-    host.stopFailingAllocations();
+    out.allocations = host.allocator().requests().size() - allocationsBefore;
+    host.log().stopRaising();
+    host.allocator().stopFailing();
 
-    out.unloaded = orvhost::CallPlugin(&UnloadPhase);
-    EXPECT_EQ(host.liveBlocks(), 0u) << "blocks left allocated; raised in " << out.raisedIn;
-    EXPECT_EQ(host.frameDepth(), 0u) << "frames left pushed";
-    EXPECT_TRUE(host.violations().empty()) << host.violations()[0];
+    out.unloaded = orvhost::CallPlugin(host.kernel(), &UnloadPhase);
+    EXPECT_EQ(host.allocator().liveBlocks(), 0u) << "blocks left allocated; raised in " << out.raisedIn;
+    EXPECT_EQ(host.kernel().frameDepth(), 0u) << "frames left pushed";
+    EXPECT_TRUE(host.violations().lines().empty()) << host.violations().lines()[0];
     EXPECT_TRUE(host.openParams().registrations().empty())
         << "an open-parameter handler left registered";
 #if !defined(_WIN32)
     EXPECT_EQ(platform::IconsLive(), 0u) << "icons left loaded";
 #endif
-    for (ErrorCode code : host.escapedFailures()) EXPECT_EQ(code, kInjected);
+    for (ErrorCode code : host.kernel().escapedFailures()) EXPECT_EQ(code, kInjected);
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "lumiver_test.h"
 #include "phases_support.h"
 #include "platform/platform.h"
+#include "platform/test_control.h"
 
 namespace lumiver::test {
 namespace {
@@ -32,14 +33,14 @@ protected:
         PreparePhaseViewer(host);
     }
 
-    std::optional<Bool16> Export() { return orvhost::CallPlugin(&ExportPhase); }
-    std::optional<Bool16> Init() { return orvhost::CallPlugin(&InitPhase); }
-    std::optional<Bool16> Unload() { return orvhost::CallPlugin(&UnloadPhase); }
+    std::optional<Bool16> Export() { return orvhost::CallPlugin(host.kernel(), &ExportPhase); }
+    std::optional<Bool16> Init() { return orvhost::CallPlugin(host.kernel(), &InitPhase); }
+    std::optional<Bool16> Unload() { return orvhost::CallPlugin(host.kernel(), &UnloadPhase); }
 
     // The calls to `entry` from the log, their arguments only.
     std::vector<std::string> ArgumentsTo(const std::string& entry) const {
         std::vector<std::string> out;
-        for (const orvhost::CallRecord& call : host.callsTo(entry)) out.push_back(call.arguments);
+        for (const orvhost::CallRecord& call : host.log().callsTo(entry)) out.push_back(call.arguments);
         return out;
     }
     static std::string Text(const void* pointer) {
@@ -55,24 +56,24 @@ protected:
 TEST_F(Phases, ExportMakesTheToolbarRecordAndTheTableServer) {
     ASSERT_EQ(Export(), kTrue);
     ASSERT_NE(gState.toolbar, nullptr);
-    EXPECT_TRUE(host.isLiveBlock(gState.toolbar));
+    EXPECT_TRUE(host.allocator().isLive(gState.toolbar));
     const ToolbarState zero{};
     EXPECT_EQ(std::memcmp(gState.toolbar, &zero, sizeof zero), 0) << "zero-filled";
     EXPECT_NE(gState.serviceServer, nullptr);
     std::vector<std::string> order;
-    for (const orvhost::CallRecord& call : host.calls()) order.push_back(call.entry);
+    for (const orvhost::CallRecord& call : host.log().calls()) order.push_back(call.entry);
     EXPECT_EQ(order, (std::vector<std::string>{"UtilityAlloc", "UtilityNewTableServer"}));
     EXPECT_EQ(Unload(), kTrue);
 }
 
 TEST_F(Phases, ExportWithoutMemoryAnswersZeroAndMakesNoServer) {
-    host.failAllocation(1);
+    host.allocator().failAt(1);
     EXPECT_EQ(Export(), kFalse);
     EXPECT_EQ(gState.toolbar, nullptr);
-    EXPECT_TRUE(host.callsTo("UtilityNewTableServer").empty());
+    EXPECT_TRUE(host.log().callsTo("UtilityNewTableServer").empty());
     host.clearLog();
     EXPECT_EQ(Unload(), kTrue);
-    EXPECT_TRUE(host.callsTo("UtilityFree").empty()) << "no toolbar record to free";
+    EXPECT_TRUE(host.log().callsTo("UtilityFree").empty()) << "no toolbar record to free";
 }
 
 TEST_F(Phases, InitializationRegistersTheHooksThenBothKeysWithOneRecord) {
@@ -81,7 +82,7 @@ TEST_F(Phases, InitializationRegistersTheHooksThenBothKeysWithOneRecord) {
     ASSERT_EQ(Init(), kTrue);
 
     std::vector<std::string> registrations;
-    for (const orvhost::CallRecord& call : host.calls()) {
+    for (const orvhost::CallRecord& call : host.log().calls()) {
         if (call.entry.rfind("ViewerRegister", 0) == 0) registrations.push_back(call.entry);
     }
     EXPECT_EQ(registrations, (std::vector<std::string>{
@@ -102,11 +103,11 @@ TEST_F(Phases, InitializationRegistersTheHooksThenBothKeysWithOneRecord) {
                              reinterpret_cast<ProcAddress>(&DocViewEventHook),
                              reinterpret_cast<ProcAddress>(&PageShownHook),
                              reinterpret_cast<ProcAddress>(&HighlightParamHandler)}) {
-        EXPECT_EQ(host.wrapperOf(proc), gState.extensionId);
+        EXPECT_EQ(host.kernel().wrapperOf(proc), gState.extensionId);
     }
 
-    const orvhost::OpenParamRegistration* orvakiv = host.openParams().find(host.atom("orvakiv"));
-    const orvhost::OpenParamRegistration* xml = host.openParams().find(host.atom("xml"));
+    const orvhost::OpenParamRegistration* orvakiv = host.openParams().find(host.kernel().atom("orvakiv"));
+    const orvhost::OpenParamRegistration* xml = host.openParams().find(host.kernel().atom("xml"));
     ASSERT_NE(orvakiv, nullptr);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(orvakiv->record, &gState.openParamHandler);
@@ -135,7 +136,7 @@ TEST_F(Phases, ADocumentOpenedWithEitherKeyReachesTheReader) {
         ASSERT_NE(state, nullptr) << "the file's hits are set on the view";
         EXPECT_EQ(HighlightListGetTotalHits(state->hitList), 2u);
         // A view closing: the viewer's event 8 takes the highlighting off.
-        orvhost::CallPluginVoid(&DocViewEventHook, opened.view, static_cast<void*>(nullptr));
+        orvhost::CallPluginVoid(host.kernel(), &DocViewEventHook, opened.view, static_cast<void*>(nullptr));
         EXPECT_EQ(HighlightStateLookup(opened.view), nullptr);
     }
     EXPECT_EQ(Unload(), kTrue);
@@ -147,19 +148,19 @@ TEST_F(Phases, ADocumentOpenedWithEitherKeyReachesTheReader) {
 // one another extension holds.
 TEST_F(Phases, AViewerRefusingXmlMakesTheAnswerZero) {
     OpenParamHandlerRecord others = {8, nullptr};
-    const ExtensionId other = host.newExtensionId();
-    ASSERT_EQ(host.openParams().registerHandler(other, host.atom("xml"), &others), kTrue);
+    const ExtensionId other = host.kernel().newExtensionId();
+    ASSERT_EQ(host.openParams().registerHandler(other, host.kernel().atom("xml"), &others), kTrue);
     ASSERT_EQ(Export(), kTrue);
     EXPECT_EQ(Init(), kFalse);
-    EXPECT_NE(host.openParams().find(host.atom("orvakiv")), nullptr);
+    EXPECT_NE(host.openParams().find(host.kernel().atom("orvakiv")), nullptr);
     EXPECT_EQ(gState.toolbar->shown, kTrue);
 
     EXPECT_EQ(Unload(), kFalse) << "the last unregistration, of a key held by another, failed";
-    EXPECT_EQ(host.openParams().find(host.atom("orvakiv")), nullptr);
-    const orvhost::OpenParamRegistration* xml = host.openParams().find(host.atom("xml"));
+    EXPECT_EQ(host.openParams().find(host.kernel().atom("orvakiv")), nullptr);
+    const orvhost::OpenParamRegistration* xml = host.openParams().find(host.kernel().atom("xml"));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->extension, other) << "another extension's key stays";
-    host.openParams().unregisterHandler(other, host.atom("xml"), &others);
+    host.openParams().unregisterHandler(other, host.kernel().atom("xml"), &others);
 }
 
 TEST_F(Phases, UnloadWithNeitherKeyRegisteredOnlyFreesTheToolbarRecord) {
@@ -167,7 +168,7 @@ TEST_F(Phases, UnloadWithNeitherKeyRegisteredOnlyFreesTheToolbarRecord) {
     const void* toolbar = gState.toolbar;
     host.clearLog();
     EXPECT_EQ(Unload(), kTrue);
-    EXPECT_TRUE(host.callsTo("ViewerUnregisterOpenParamHandler").empty());
+    EXPECT_TRUE(host.log().callsTo("ViewerUnregisterOpenParamHandler").empty());
     EXPECT_EQ(ArgumentsTo("UtilityFree"), std::vector<std::string>{Text(toolbar)});
     EXPECT_EQ(ArgumentsTo("ViewerHasOpenParamHandler").size(), 2u);
     EXPECT_EQ(gState.toolbar, nullptr);
@@ -188,7 +189,7 @@ TEST_F(Phases, UnloadDestroysTheIconBundlesOfButtonsThatWereMade) {
     EXPECT_EQ(Unload(), kTrue);
     EXPECT_EQ(ArgumentsTo("UtilityFree"),
               (std::vector<std::string>{Text(prev), Text(next), Text(toolbar)}));
-    EXPECT_TRUE(host.callsTo("ViewerToolButtonRemove").empty())
+    EXPECT_TRUE(host.log().callsTo("ViewerToolButtonRemove").empty())
         << "the buttons stay on the toolbar";
 #if !defined(_WIN32)
     EXPECT_EQ(platform::IconsLive(), 0u);
@@ -199,13 +200,13 @@ TEST_F(Phases, UnloadDestroysTheIconBundlesOfButtonsThatWereMade) {
 // the strings come from the plug-in's own module, and the preference
 // reader's context is freed (the fixture finds no block left).
 TEST_F(Phases, ALanguageChoiceTheViewerFailsLeavesTheOwnModuleAndGoesOn) {
-    host.setLanguage("DEU");
+    host.settings().setLanguage("DEU");
     ASSERT_EQ(Export(), kTrue);
-    host.raiseAtEntry("ViewerGetPreferenceText", 0x33);
+    host.log().raiseAtEntry("ViewerGetPreferenceText", 0x33);
     EXPECT_EQ(Init(), kTrue);
-    EXPECT_TRUE(host.escapedFailures().empty());
+    EXPECT_TRUE(host.kernel().escapedFailures().empty());
     EXPECT_EQ(gState.languageChosen, kFalse);
-    EXPECT_NE(host.openParams().find(host.atom("xml")), nullptr) << "initialization went on";
+    EXPECT_NE(host.openParams().find(host.kernel().atom("xml")), nullptr) << "initialization went on";
     EXPECT_EQ(gState.toolbar->shown, kTrue);
     char tooltip[130] = "";
     ASSERT_NE(ResourceStringLoad(11, tooltip, sizeof tooltip), nullptr);

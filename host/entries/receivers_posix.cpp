@@ -3,11 +3,8 @@
 // Every program that links the reference viewer exports this one symbol
 // (receivers.list), so the plug-in linked in and a module loaded from its
 // file reach the same Host.
-#if !defined(_WIN32)
-
+#include "host/entries/entries.h"
 #include "standin/receivers.h"
-#include "host/host.h"
-#include "host/kernel/debugger.h"
 
 namespace {
 
@@ -24,7 +21,5 @@ void IconDestroyed(void* icon) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default")))
-const lumiver::platform::Receivers PlatformReceivers = {&orvhost::CaptureDebuggerText, &IconMade,
-                                                        &IconDestroyed};
-
-#endif
+const lumiver::platform::Receivers PlatformReceivers = {&orvhost::entries::ReceiveDebuggerText,
+                                                        &IconMade, &IconDestroyed};

@@ -1,4 +1,4 @@
-#include "host/loader/plugin_set.h"
+#include "host/plugin_set.h"
 
 namespace orvhost {
 
