@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/loader/plugin_set.h"
+#include "host/plugin_set.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
 #include "host/open_document.h"
