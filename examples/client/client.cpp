@@ -60,7 +60,7 @@ ExtensionId gExtension;
 
 // One callable per viewer entry, calling through the table bound at set-up
 // (those this client does not call are there all the same).
-#define SAMPLE_BIND(bound, sel, name, result, args) \
+#define SAMPLE_BIND(bound, sel, name, raising, result, args) \
     [[maybe_unused]] constexpr TableEntry<sel, result args, TableAt<&bound>> name{};
 ORVANNE_KERNEL_ENTRIES(SAMPLE_BIND, gKernel)
 ORVANNE_VIEWER_ENTRIES(SAMPLE_BIND, gViewer)

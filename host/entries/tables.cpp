@@ -20,7 +20,7 @@ constexpr const char* kTableNames[] = {
     ORVANNE_CALLED_TABLES(ORVHOST_TABLE_NAME)
 #undef ORVHOST_TABLE_NAME
 };
-#define ORVHOST_ENTRY_NAME(table, sel, name, result, args) #name,
+#define ORVHOST_ENTRY_NAME(table, sel, name, raising, result, args) #name,
 #define ORVHOST_ENTRY_NAMES(id, name, entries) \
     constexpr const char* k##id##Names[] = {"", entries(ORVHOST_ENTRY_NAME, id)};
 ORVANNE_CALLED_TABLES(ORVHOST_ENTRY_NAMES)
@@ -64,13 +64,23 @@ TableSlot SlotOf() {
 
 }  // namespace
 
+bool EntryMayRaise(const std::string& entry) {
+#define ORVHOST_NEVER_RAISES(table, sel, name, raising, result, args) \
+    if (raising == ORVANNE_NEVER_RAISES && entry == #name) return false;
+#define ORVHOST_NEVER_RAISES_IN(id, name, entries) entries(ORVHOST_NEVER_RAISES, id)
+    ORVANNE_CALLED_TABLES(ORVHOST_NEVER_RAISES_IN)
+#undef ORVHOST_NEVER_RAISES_IN
+#undef ORVHOST_NEVER_RAISES
+    return true;
+}
+
 std::vector<TableSlot> BuildTableSlots(const std::string& name) {
     std::vector<TableSlot> slots;
     auto put = [&](std::uint32_t sel, TableSlot slot) {
         if (slots.size() <= sel) slots.resize(sel + 1);
         slots[sel] = slot;
     };
-#define ORVHOST_PUT(table, sel, entry, result, args) \
+#define ORVHOST_PUT(table, sel, entry, raising, result, args) \
     put(sel, SlotOf<k##table, sel, &entries::entry>());
 #define ORVHOST_PUT_TABLE(id, tableName, entries) \
     if (name == tableName) {                      \

@@ -17,7 +17,7 @@ struct ImportedTableSource {
     static Table table() { return gState.imports[Which].table; }
 };
 
-#define LUMIVER_BIND_ENTRY(table, sel, name, result, args) \
+#define LUMIVER_BIND_ENTRY(table, sel, name, raising, result, args) \
     inline constexpr TableEntry<sel, result args, ImportedTableSource<Import##table>> name{};
 #define LUMIVER_BIND_TABLE(id, name, entries) entries(LUMIVER_BIND_ENTRY, id)
 ORVANNE_CALLED_TABLES(LUMIVER_BIND_TABLE)

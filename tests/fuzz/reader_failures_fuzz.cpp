@@ -5,6 +5,7 @@
 // catches it or reaches the viewer's frame with a code the viewer raised.
 #include "reader_session.h"
 #include "boundary/alloc.h"
+#include "host/entries/entries.h"
 
 namespace {
 
@@ -46,14 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        code == orvhost::kErrorNoSuchPage,
                    "a failure of code 0x%x escaped", static_cast<unsigned>(code));
     }
-    // Calls that report and never fail: the allocator reports a refusal with
-    // null, not with a raise (a block whose free raised stays the plug-in's,
-    // and what was to follow it too), and KernelGetErrorCode tells the code
-    // of the failure being handled. A raise injected there is only checked
-    // for frames and misuse.
-    const bool neverRaises = raisedAt == "UtilityAlloc" || raisedAt == "UtilityRealloc" ||
-                             raisedAt == "UtilityFree" || raisedAt == "KernelGetErrorCode";
-    if (neverRaises) {
+    // A raise injected at an entry that never raises (a block whose free
+    // raised stays the plug-in's, and what was to follow it too) is only
+    // checked for frames and misuse.
+    if (!orvhost::EntryMayRaise(raisedAt)) {
         FUZZ_CHECK(host.kernel().frameDepth() == 0, "%zu frame(s) left pushed", host.kernel().frameDepth());
         FUZZ_CHECK(host.violations().empty(), "violation: %s",
                    host.violations().lines().empty() ? "" : host.violations().lines()[0].c_str());

@@ -3,7 +3,7 @@
 
 #define SIZE(record) {#record, sizeof(Orvanne##record)},
 #define OFFSET(record, field) {#record "." #field, offsetof(Orvanne##record, field)},
-#define ENTRY(table, sel, name, result, args) {#table "Entries." #name, offsetof(Orvanne##table##Entries, name)},
+#define ENTRY(table, sel, name, raising, result, args) {#table "Entries." #name, offsetof(Orvanne##table##Entries, name)},
 #define TABLE(id, name, entries) {#id "Entries", sizeof(Orvanne##id##Entries)}, entries(ENTRY, id)
 #define SERVICE_ENTRY(sel, name, result, args) {"ServiceEntries." #name, offsetof(LumiverServiceEntries, name)},
 #define IMPORT(id, name, version) {"Import" #id, OrvanneImport##id},

@@ -8,7 +8,7 @@
 #define SAMPLE_SECOND 3
 #endif
 
-#define SAMPLE_ENTRIES(X, T)         \
-    X(T, 1, SampleFirst, void, (void)) \
-    X(T, SAMPLE_SECOND, SampleSecond, int32_t, (OrvanneAtom))
+#define SAMPLE_ENTRIES(X, T)                                \
+    X(T, 1, SampleFirst, ORVANNE_MAY_RAISE, void, (void)) \
+    X(T, SAMPLE_SECOND, SampleSecond, ORVANNE_NEVER_RAISES, int32_t, (OrvanneAtom))
 ORVANNE_CHECK_ORDER(SamplePlace_, SAMPLE_ENTRIES)

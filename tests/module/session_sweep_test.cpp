@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/entries/entries.h"
 #include "host/plugin_set.h"
 #include "host/model/documents.h"
 #include "host/model/views.h"
@@ -124,14 +125,6 @@ SessionRun RunSession(const Injection& injection) {
     return run;
 }
 
-// Calls that report and never fail: the allocator reports a refusal with
-// null (its refusals are the allocation sweeps' part), and KernelGetErrorCode
-// tells the code of the failure being handled.
-bool MayRaise(const std::string& entry) {
-    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree" &&
-           entry != "KernelGetErrorCode";
-}
-
 class SessionSweep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,7 +154,7 @@ TEST_F(SessionSweep, ARaiseAtEveryViewerCall) {
     unsigned runs = 0;
     for (std::uint64_t n = 1; n <= baseline.calls.size(); ++n) {
         const std::string& entry = baseline.calls[n - 1];
-        if (!MayRaise(entry)) continue;
+        if (!orvhost::EntryMayRaise(entry)) continue;
         SCOPED_TRACE("a raise at call " + std::to_string(n) + ", " + entry);
         const SessionRun run = RunSession({0, false, n});
         ++runs;

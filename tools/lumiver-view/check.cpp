@@ -16,6 +16,7 @@
 #include "module_file.h"
 #include "tool_common.h"
 #include "words.h"
+#include "host/entries/entries.h"
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
 
@@ -108,15 +109,6 @@ struct SessionOptions {
     std::uint64_t raiseAtCall = 0;
     std::function<void(orvhost::Host&)> prepare;
 };
-
-// Calls that report and never fail get no injected raise: the viewer's
-// allocator reports a failure with null (its refusals are the allocation
-// sweeps' part), and KernelGetErrorCode tells the code of the failure being
-// handled.
-bool MayRaise(const std::string& entry) {
-    return entry != "UtilityAlloc" && entry != "UtilityRealloc" && entry != "UtilityFree" &&
-           entry != "KernelGetErrorCode";
-}
 
 struct Census {
     std::size_t allocations = 0;  // during load and start-up
@@ -282,7 +274,7 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
         for (const orvhost::CallRecord& call : host.log().calls()) {
             transcript << call.table << "." << call.entry << "\n";
             const std::uint64_t number = call.number - firstCall + 1;
-            if (number <= startupCalls && MayRaise(call.entry)) census->raisable.push_back(number);
+            if (number <= startupCalls && orvhost::EntryMayRaise(call.entry)) census->raisable.push_back(number);
         }
         for (const orvhost::AllocationRequest& request : host.allocator().requests()) {
             transcript << "allocation " << request.size << " " << request.granted << "\n";

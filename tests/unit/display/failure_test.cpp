@@ -8,6 +8,7 @@
 
 #include "display/navigation.h"
 #include "display_support.h"
+#include "host/entries/entries.h"
 
 namespace lumiver::test {
 namespace {
@@ -102,11 +103,7 @@ protected:
         int escaped = 0;
         for (std::size_t k = 0; k < calls.size(); ++k) {
             const Call& call = calls[k];
-            // The allocator reports a failure with null, never with a raise.
-            if (call.entry.rfind("UtilityAlloc", 0) == 0 || call.entry.rfind("UtilityRealloc", 0) == 0 ||
-                call.entry == "UtilityFree") {
-                continue;
-            }
+            if (!orvhost::EntryMayRaise(call.entry)) continue;
             SCOPED_TRACE("a raise at call " + std::to_string(k) + ", " + call.entry + " at depth " +
                          std::to_string(call.depth));
             const std::size_t blocks = host.allocator().liveBlocks();

@@ -1,6 +1,7 @@
 // Hit navigation: steps in each mode with what the client hears and what the
 // page view shows, jumping to a hit, removing the highlighting, and the two
 // procedures the viewer calls.
+#include "host/entries/entries.h"
 #include "navigation_support.h"
 
 namespace lumiver::test {
@@ -206,9 +207,7 @@ TEST_F(Navigation, ARaiseDuringARemovalLeavesTheStateWholeOrGone) {
 
     constexpr ErrorCode kInjected = 0x0BAD;
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        // Calls that report and never fail: the allocator answers a refusal
-        // with null, KernelGetErrorCode tells the code being handled.
-        if (entries[k] == "UtilityAlloc" || entries[k] == "UtilityFree" || entries[k] == "KernelGetErrorCode") continue;
+        if (!orvhost::EntryMayRaise(entries[k])) continue;
         SCOPED_TRACE("a raise at " + entries[k] + ", call " + std::to_string(k + 1));
         HighlightState* state = Prepare(view, kThreePages, ModeByPage, 1, 0, 5, true, 0x77);
         HighlightList* own = state->hitList;

@@ -5,6 +5,7 @@
 // any other raise goes on to the viewer's frame, with its code, after the
 // reader has freed its list and its working copy.
 #include "boundary/alloc.h"
+#include "host/entries/entries.h"
 #include "reader_support.h"
 
 namespace lumiver::test {
@@ -125,11 +126,7 @@ TEST_F(ReaderFailures, ARaiseAtEveryViewerCallIsCaughtOrPassedOnWithNothingLeft)
         int passed = 0;
         for (std::size_t k = 0; k < calls.size(); ++k) {
             const Call& call = calls[k];
-            // The allocator reports a failure with null, never with a raise.
-            if (call.entry == "UtilityAlloc" || call.entry == "UtilityRealloc" ||
-                call.entry == "UtilityFree") {
-                continue;
-            }
+            if (!orvhost::EntryMayRaise(call.entry)) continue;
             SCOPED_TRACE("a raise at call " + std::to_string(k) + ", " + call.entry + " at depth " +
                          std::to_string(call.depth));
             const std::size_t failures = host.kernel().escapedFailures().size();
