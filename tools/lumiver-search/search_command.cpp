@@ -1,9 +1,8 @@
 // lumiver-search search DB QUERY: the documents where every word and phrase
 // of the query occurs, best first, each with its hits, the pages they are on
 // and snippets of its best pages.
-#include <nlohmann/json.hpp>
-
 #include "open_index.h"
+#include "results_json.h"
 #include "searcher.h"
 
 namespace lumiver_search {
@@ -46,30 +45,6 @@ std::string Text(const std::vector<DocumentResult>& results) {
     return out;
 }
 
-std::string Json(const std::vector<DocumentResult>& results) {
-    nlohmann::json out;
-    out["query"] = gOptions.query;
-    out["substring"] = gOptions.substring;
-    out["results"] = nlohmann::json::array();
-    for (const DocumentResult& r : results) {
-        nlohmann::json snippets = nlohmann::json::array();
-        for (const Snippet& s : r.snippets) {
-            nlohmann::json marks = nlohmann::json::array();
-            for (const auto& [from, to] : s.marks) marks.push_back({from, to});
-            snippets.push_back({{"page", s.page}, {"label", s.label}, {"text", s.text}, {"marks", marks}});
-        }
-        out["results"].push_back({{"id", r.document.id},
-                                   {"path", r.document.path},
-                                   {"title", r.document.title},
-                                   {"score", r.score},
-                                   {"hits", r.hits},
-                                   {"pages", r.pages},
-                                   {"pageCount", r.document.pages},
-                                   {"snippets", snippets}});
-    }
-    return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
 int Search() {
     const std::optional<std::vector<std::string>> phrases = ReadQuery("search", gOptions.query);
     if (!phrases) return kExitBadInput;
@@ -83,7 +58,7 @@ int Search() {
         Complain(gOptions.database, e.message);
         return kExitBadInput;
     }
-    WriteStandardOutput(gOptions.json ? Json(results) : Text(results));
+    WriteStandardOutput(gOptions.json ? SearchResultsJson(gOptions.query, gOptions.substring, results) : Text(results));
     const int status = FinishStandardOutput(kExitDone);
     if (status == kExitDone && !gOptions.json) std::fprintf(stderr, "%s\n", Count(results.size(), "document").c_str());
     return status;

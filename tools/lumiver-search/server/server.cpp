@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "../query.h"
+#include "../results_json.h"
 #include "../searcher.h"
 #include "common/highlight_writer.h"
 #include "common/status.h"
@@ -319,27 +320,7 @@ void Server::route() {
         Connections::Lease db = connections_.lend();
         Searcher searcher(*db, lumiver_search::QueryPhrases(std::get<std::string>(query)), orvhost::WordMatch::kWhole);
         const std::vector<DocumentResult> results = searcher.search(limit, kSnippets);
-        nlohmann::json out;
-        out["query"] = std::get<std::string>(query);
-        out["substring"] = false;
-        out["results"] = nlohmann::json::array();
-        for (const DocumentResult& r : results) {
-            nlohmann::json snippets = nlohmann::json::array();
-            for (const lumiver_search::Snippet& s : r.snippets) {
-                nlohmann::json marks = nlohmann::json::array();
-                for (const auto& [from, to] : s.marks) marks.push_back({from, to});
-                snippets.push_back({{"page", s.page}, {"label", s.label}, {"text", s.text}, {"marks", marks}});
-            }
-            out["results"].push_back({{"id", r.document.id},
-                                      {"path", r.document.path},
-                                      {"title", r.document.title},
-                                      {"score", r.score},
-                                      {"hits", r.hits},
-                                      {"pages", r.pages},
-                                      {"pageCount", r.document.pages},
-                                      {"snippets", snippets}});
-        }
-        res.set_content(out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", kJson);
+        res.set_content(lumiver_search::SearchResultsJson(std::get<std::string>(query), false, results), kJson);
     }, true));
 
     http_.Get(R"(/document/([^/]+))", Guarded([this](const httplib::Request& req, httplib::Response& res) {
