@@ -15,6 +15,7 @@
 #include "hlfile/reader.h"
 #include "shell/handshake.h"
 #include "shell/phases.h"
+#include "test_control.h"
 
 namespace lumiver_view {
 namespace {
@@ -75,9 +76,9 @@ bool ReadTracedInto(std::unique_ptr<orvhost::PdfDocument> document, const std::s
 
     const Document opened = host.documents().open(std::move(document), {1, 2});
     host.alerts().answerWith(answerYes ? 1 : 2);
-    lumiver::gReaderTrace = &trace;
+    lumiver::SetReaderTrace(&trace);
     orvhost::OpenWithParameter(host, opened, key, std::move(value), size);
-    lumiver::gReaderTrace = nullptr;
+    lumiver::SetReaderTrace(nullptr);
     // What the reading left points into this viewer, which goes now.
     lumiver::ResetPluginState();
     host.closeModule(module);
