@@ -1,11 +1,13 @@
-// The one door into the core for the tools that link it: lumiver-view's
-// `explain` starts the core linked into it in a reference viewer of its own,
-// by that viewer's load sequence (host/loader/load_sequence.h) as the module
-// is started, and reads a file with the reader's trace installed. Nothing
-// else under src/ is the tools' to include.
+// The one door into the core for the tools: the highlight file's vocabulary,
+// which their writers and reports are made from, and for those that link the
+// core, lumiver-view's `explain`, the core started in a reference viewer of
+// the tool's own by that viewer's load sequence (host/loader/load_sequence.h)
+// as the module is started, to read a file with the reader's trace
+// installed. Nothing else under src/ is the tools' to include.
 #pragma once
 
 #include "hlfile/reader_trace.h"  // the notes a traced reading reports
+#include "hlfile/vocabulary.h"    // the format's names and limits, for the tools' writers and reports
 #include "orvanne/tables.h"
 #include "test_control.h"         // SetReaderTrace
 
