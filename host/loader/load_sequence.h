@@ -2,9 +2,10 @@
 // a time, each step reporting what it did: PlugInMain, set-up, the
 // handshake, the export phase, the initialization phase. Every way the
 // reference viewer starts a module goes through it: `lumiver-view load`,
-// `open` and `check`, the module tests and PluginModule::load. The unload
-// phase is the module's own call (PluginModule::unloadPhase), made when the
-// caller lets the module go.
+// `open` and `check`, `explain` on the core linked into it
+// (PluginModule::openLinked), the module tests and PluginModule::load. The
+// unload phase is the module's own call (PluginModule::unloadPhase), made
+// when the caller lets the module go.
 #pragma once
 
 #include <optional>

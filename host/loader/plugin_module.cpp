@@ -27,6 +27,14 @@ std::unique_ptr<PluginModule> PluginModule::open(const std::string& path, Kernel
     return module;
 }
 
+std::unique_ptr<PluginModule> PluginModule::openLinked(const std::string& path, PlugInMainProc main,
+                                                       Kernel& kernel, TableRegistry& registry,
+                                                       std::string* error) {
+    std::unique_ptr<PluginModule> module = open(path, kernel, registry, error);
+    if (module) module->main_ = main;
+    return module;
+}
+
 PluginModule::~PluginModule() {
     if (native_ != nullptr) UnloadNativeModule(native_);
 }

@@ -27,6 +27,14 @@ public:
     static std::unique_ptr<PluginModule> open(const std::string& path, Kernel& kernel,
                                               TableRegistry& registry, std::string* error);
 
+    // The same module, loaded for its instance and its resources, started by
+    // `main` in place of its own PlugInMain: the core linked into this
+    // program (src/tool_entry.h), which then acts on the module's instance
+    // as the module's copy of it would.
+    static std::unique_ptr<PluginModule> openLinked(const std::string& path, PlugInMainProc main,
+                                                    Kernel& kernel, TableRegistry& registry,
+                                                    std::string* error);
+
     struct MainResult {
         bool finished = false;  // false when a failure escaped
         Bool16 result = 0;

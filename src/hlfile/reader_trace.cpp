@@ -3,10 +3,15 @@
 #include <cstdint>
 
 #include "hlfile/reading.h"
+#include "test_control.h"
 
 namespace lumiver {
 
 const ReaderTrace* gReaderTrace = nullptr;
+std::size_t gCopyFillStep = kCopyFillStep;
+
+void SetReaderTrace(const ReaderTrace* trace) { gReaderTrace = trace; }
+void SetCopyFillStep(std::size_t step) { gCopyFillStep = step; }
 
 std::uint32_t WordPlace(const FileReading* r, const char* word) {
     // The copy and the tokenizer's buffer are separate blocks: the word is

@@ -84,7 +84,6 @@ struct ReaderTrace {
     void* context;
 };
 
-// The trace the reader reports to; null (none) unless a tool installs one.
-extern const ReaderTrace* gReaderTrace;
+// A tool installs its trace with SetReaderTrace (test_control.h).
 
 }  // namespace lumiver

@@ -12,6 +12,7 @@
 #include "hlfile/reader_trace.h"
 #include "hlfile/tokenizer.h"
 #include "hlfile/vocabulary.h"
+#include "test_control.h"  // the hooks the reading reads: the trace, the fill step
 
 namespace lumiver {
 
@@ -39,12 +40,10 @@ struct WordSource {
     char* filled;       // the end of the filled part; `end` once all is copied
 };
 
-// How far ahead of the reading the working copy is filled, untraced: a
-// file's head up to its hits, and what follows a run of standard lines, fit
-// in one step mostly. Tests make it small, so that the end of the filled
-// part falls anywhere in a short file.
+// How far ahead of the reading the working copy is filled (gCopyFillStep,
+// test_control.h): a file's head up to its hits, and what follows a run of
+// standard lines, fit in one step mostly.
 inline constexpr std::size_t kCopyFillStep = 16 * 1024;
-inline std::size_t gCopyFillStep = kCopyFillStep;
 
 // Fills the working copy from `from` (in the copy, at or after the cursor)
 // on, so that it holds the value at least `ahead` bytes past `from`, or to

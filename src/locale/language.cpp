@@ -20,14 +20,6 @@ bool IsCodeCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-bool IsPathSeparator(char c) {
-#if defined(_WIN32)
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
 ModuleHandle CurrentLanguageModule() { return gState.languageChosen != 0 ? gState.languageModule : gState.moduleInstance; }
 
 }  // namespace
@@ -48,7 +40,7 @@ Bool16 LanguageCandidatePath(char* path, const char* code) {
             cut = i;
             break;
         }
-        if (IsPathSeparator(path[i - 1])) break;
+        if (platform::IsPathSeparator(path[i - 1])) break;
     }
     if (cut + kCodeSize > kModulePathSize) return kFalse;
     std::memcpy(path + cut, code, kCodeSize);

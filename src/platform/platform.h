@@ -26,6 +26,9 @@ using GlobalHandle = HGLOBAL;
 using FixedFileInfo = VS_FIXEDFILEINFO;
 using IconNative = HICON;
 inline NativeModule ToNative(void* module) { return static_cast<HMODULE>(module); }
+// Whether `c` ends a folder's name in a file path: a backslash, a slash, or
+// the colon after a drive letter.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 }  // namespace lumiver::platform
 
 #else  // the stand-in
@@ -41,6 +44,8 @@ using Dword = std::uint32_t;
 using GlobalHandle = void*;
 using IconNative = void*;
 inline NativeModule ToNative(void* module) { return module; }
+// Whether `c` ends a folder's name in a file path: the slash alone.
+bool IsPathSeparator(char c);
 }  // namespace lumiver::platform
 
 using VS_FIXEDFILEINFO = lumiver::platform::FixedFileInfo;

@@ -136,6 +136,8 @@ void* GlobalFree(void* handle) {
 
 namespace lumiver::platform {
 
+bool IsPathSeparator(char c) { return c == '/'; }
+
 const Receivers* ProcessReceivers() {
     // Looked up by name, not referenced: the plug-in module must link without
     // the process's symbols, and a program without the record still runs.

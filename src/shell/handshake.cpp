@@ -5,6 +5,14 @@
 
 namespace lumiver {
 
+Bool16 ORVANNE_CALL PluginMain(std::uint32_t viewerVersion, std::uint32_t* agreed, SetupProc* setup,
+                               LoadRecord* record) {
+    gState.moduleInstance = record->moduleInstance;
+    *agreed = viewerVersion < kHandshakeVersion ? viewerVersion : kHandshakeVersion;
+    *setup = &PluginSetup;
+    return kTrue;
+}
+
 Bool16 ORVANNE_CALL PluginSetup(std::uint32_t version, SetupRecord* record) {
     if (version != kHandshakeVersion || record->handshakeVersion != kHandshakeVersion) {
         return kFalse;

@@ -43,9 +43,5 @@ LUMIVER_EXPORT orvanne::Bool16 ORVANNE_CALL PlugInMain(std::uint32_t viewerVersi
                                                        std::uint32_t* agreed,
                                                        orvanne::SetupProc* setup,
                                                        orvanne::LoadRecord* record) {
-    lumiver::gState.moduleInstance = record->moduleInstance;
-    *agreed =
-        viewerVersion < orvanne::kHandshakeVersion ? viewerVersion : orvanne::kHandshakeVersion;
-    *setup = &lumiver::PluginSetup;
-    return orvanne::kTrue;
+    return lumiver::PluginMain(viewerVersion, agreed, setup, record);
 }

@@ -22,6 +22,7 @@
 #include "hlfile/reader_trace.h"
 #include "hlfile/tokenizer.h"
 #include "reader_session.h"
+#include "test_control.h"
 
 namespace {
 
@@ -150,9 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.host().alerts().answerWith(1);
     std::vector<ReaderNote> notes;
     const lumiver::ReaderTrace trace{&Collect, &notes};
-    lumiver::gReaderTrace = &trace;
+    lumiver::SetReaderTrace(&trace);
     orvhost::ParameterOpen traced = session.open(file);
-    lumiver::gReaderTrace = nullptr;
+    lumiver::SetReaderTrace(nullptr);
     FUZZ_CHECK(traced.result.has_value(), "a failure escaped the traced reading");
     session.checkAndDrop(traced.view, false);
 

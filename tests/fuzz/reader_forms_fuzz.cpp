@@ -14,6 +14,7 @@
 #include "hlfile/reading.h"
 #include "hit_lists.h"
 #include "reader_session.h"
+#include "test_control.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = in.rest();
 
     static constexpr std::size_t kSteps[] = {lumiver::kCopyFillStep, 1, 2, 3, 5, 8, 13, 64};
-    lumiver::gCopyFillStep = kSteps[first >> 5];
+    lumiver::SetCopyFillStep(kSteps[first >> 5]);
     orvhost::ParameterOpen plain = session.open(file);
-    lumiver::gCopyFillStep = lumiver::kCopyFillStep;
+    lumiver::SetCopyFillStep(lumiver::kCopyFillStep);
     FUZZ_CHECK(plain.result.has_value(), "a failure escaped the module's reading");
     const auto plainShown = Shown(plain.view);
     session.checkAndDrop(plain.view, false);
@@ -49,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.host().alerts().clearAnswers();
     session.host().alerts().answerWith(1);
     const lumiver::ReaderTrace trace{&IgnoreNote, nullptr};
-    lumiver::gReaderTrace = &trace;
+    lumiver::SetReaderTrace(&trace);
     orvhost::ParameterOpen traced = session.open(file);
-    lumiver::gReaderTrace = nullptr;
+    lumiver::SetReaderTrace(nullptr);
     FUZZ_CHECK(traced.result.has_value(), "a failure escaped the traced reading");
     const auto tracedShown = Shown(traced.view);
     session.checkAndDrop(traced.view, false);

@@ -9,7 +9,7 @@
 
 #include "lumiver_test.h"
 #include "platform/platform.h"
-#include "platform/test_control.h"
+#include "test_control.h"
 #include "shipped_languages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "host/model/toolbar.h"
 #include "platform/platform.h"
-#include "platform/test_control.h"
+#include "test_control.h"
 #include "shell/handshake.h"
 
 #if defined(_WIN32)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hlfile/vocabulary.h"
+#include "tool_entry.h"  // the format's vocabulary
 #include "host/pdf/phrase_search.h"
 
 namespace lumiver_tools {

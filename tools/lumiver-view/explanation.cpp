@@ -4,8 +4,7 @@
 #include <cctype>
 #include <unordered_set>
 
-#include "hlfile/reader.h"
-#include "hlfile/vocabulary.h"
+#include "tool_entry.h"
 
 namespace lumiver_view {
 namespace {

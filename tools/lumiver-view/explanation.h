@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "hlfile/reader_trace.h"
+#include "tool_entry.h"
 
 namespace lumiver_view {
 

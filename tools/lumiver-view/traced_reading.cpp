@@ -4,33 +4,20 @@
 
 #include "module_file.h"
 
-#include "boundary/state.h"
-#include "boundary/viewer.h"
 #include "host/host.h"
-#include "host/kernel/frames.h"
+#include "host/loader/load_sequence.h"
+#include "host/loader/plugin_module.h"
 #include "host/model/alerts.h"
 #include "host/model/documents.h"
 #include "host/model/utf16.h"
 #include "host/open_document.h"
-#include "hlfile/reader.h"
-#include "shell/handshake.h"
-#include "shell/phases.h"
+#include "tool_entry.h"
 
 namespace lumiver_view {
 namespace {
 
 void Collect(void* context, const lumiver::ReaderNote& note) {
     static_cast<std::vector<lumiver::ReaderNote>*>(context)->push_back(note);
-}
-
-// The handler registered for both keys, as the initialization registers it.
-void RegisterHandler(void*) {
-    using namespace lumiver;
-    gState.openParamHandler.size = kOpenParamHandlerRecordSize;
-    gState.openParamHandler.handler = WrapProc(&HighlightParamHandler);
-    for (const char* key : {kParamKeyOrvakiv, kParamKeyXml}) {
-        ViewerRegisterOpenParamHandler(gState.extensionId, KernelAtomFromString(key), &gState.openParamHandler);
-    }
 }
 
 }  // namespace
@@ -51,36 +38,30 @@ std::vector<PageCounts> CountPages(const orvhost::PdfDocument& document) {
 bool ReadTracedInto(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
                     std::unique_ptr<char[]> value, std::size_t size, const std::string& modulePath, bool answerYes,
                     const lumiver::ReaderTrace& trace, std::string* error) {
-    using namespace orvanne;
     orvhost::Host host;
-    orvhost::PluginModule* module = host.openModule(modulePath);
-    if (module == nullptr) {
-        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, host.loadError());
+    std::string loadError;
+    // The module's instance and resources, started by the core linked in
+    // here, whose reader the trace is installed in.
+    std::unique_ptr<orvhost::PluginModule> module = orvhost::PluginModule::openLinked(
+        modulePath, lumiver::tool::LinkedPlugInMain(), host.kernel(), host.registry(), &loadError);
+    if (!module) {
+        *error = modulePath + ": cannot be loaded: " + LoaderReason(modulePath, loadError);
         return false;
     }
-    lumiver::ResetPluginState();
-    SetupRecord record{kHandshakeVersion, host.kernel().newExtensionId(), host.registry().builtinTable("Kernel", kHandshakeVersion),
-                       nullptr};
-    const std::optional<Bool16> bound = orvhost::CallPlugin(host.kernel(), &lumiver::PluginSetup, kHandshakeVersion, &record);
-    // The question's texts come from the module's string table.
-    lumiver::gState.moduleInstance = module->instance();
-    lumiver::gState.languageModule = module->instance();
-    lumiver::gState.languageChosen = kTrue;
-    if (bound != std::optional<Bool16>(kTrue) || !orvhost::RunGuarded(host.kernel(), &RegisterHandler, nullptr)) {
+    lumiver::tool::ResetLinkedCore();
+    if (!orvhost::LoadSequence(module.get()).run()) {
         *error = "the reader cannot be bound to the reference viewer";
-        lumiver::ResetPluginState();
-        host.closeModule(module);
+        lumiver::tool::ResetLinkedCore();
         return false;
     }
 
-    const Document opened = host.documents().open(std::move(document), {1, 2});
+    const orvanne::Document opened = host.documents().open(std::move(document), {1, 2});
     host.alerts().answerWith(answerYes ? 1 : 2);
-    lumiver::gReaderTrace = &trace;
+    lumiver::SetReaderTrace(&trace);
     orvhost::OpenWithParameter(host, opened, key, std::move(value), size);
-    lumiver::gReaderTrace = nullptr;
+    lumiver::SetReaderTrace(nullptr);
     // What the reading left points into this viewer, which goes now.
-    lumiver::ResetPluginState();
-    host.closeModule(module);
+    lumiver::tool::ResetLinkedCore();
     return true;
 }
 

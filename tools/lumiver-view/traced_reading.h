@@ -1,6 +1,7 @@
 // A highlight file read by the plug-in's own reader, linked in, with the
 // reader's trace installed: the decisions it made while the reference viewer
-// opened the document with the file as its open parameter.
+// opened the document with the file as its open parameter. The linked core
+// is reached through its entry for tools alone (src/tool_entry.h).
 #pragma once
 
 #include <memory>
@@ -10,7 +11,7 @@
 
 #include "explanation.h"
 #include "host/pdf/pdf_document.h"
-#include "hlfile/reader_trace.h"
+#include "tool_entry.h"
 
 namespace lumiver_view {
 
@@ -20,11 +21,11 @@ struct TracedReading {
 };
 
 // Opens the document with the open parameter key = text in a reference
-// viewer of its own, the reader bound to it as set-up binds the plug-in and
-// its question's texts taken from the module at `modulePath`, the user
-// answering the viewer's question with its first button (answerYes) or the
-// second. Nothing, with the reason in `error`, when the module cannot be
-// loaded or the reader bound.
+// viewer of its own, which starts the linked core by its load sequence as it
+// starts a module, on the module at `modulePath` (whose resources give the
+// question's texts), the user answering the viewer's question with its first
+// button (answerYes) or the second. Nothing, with the reason in `error`, when
+// the module cannot be loaded or the linked core does not start.
 std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
                                         const std::string& text, const std::string& modulePath, bool answerYes,
                                         std::string* error);
@@ -32,7 +33,8 @@ std::optional<TracedReading> ReadTraced(std::unique_ptr<orvhost::PdfDocument> do
 // The same with the value in a block of its own, which the reader reads
 // where it stands (so that a large file is not held twice), and each note
 // handed to `trace` as the reader makes it. False, with the reason in
-// `error`, when the module cannot be loaded or the reader bound.
+// `error`, when the module cannot be loaded or the linked core does not
+// start.
 bool ReadTracedInto(std::unique_ptr<orvhost::PdfDocument> document, const std::string& key,
                     std::unique_ptr<char[]> value, std::size_t size, const std::string& modulePath, bool answerYes,
                     const lumiver::ReaderTrace& trace, std::string* error);

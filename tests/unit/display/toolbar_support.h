@@ -8,7 +8,7 @@
 #include "host/model/toolbar.h"
 #include "navigation_support.h"
 #include "platform/platform.h"
-#include "platform/test_control.h"
+#include "test_control.h"
 #include "boundary/alloc.h"
 
 namespace lumiver::test {

@@ -14,6 +14,7 @@
 
 #include "hlfile/reading.h"
 #include "reader_support.h"
+#include "test_control.h"
 
 namespace lumiver::test {
 namespace {
@@ -40,14 +41,14 @@ protected:
     }
 
     void TearDown() override {
-        gCopyFillStep = kCopyFillStep;
+        SetCopyFillStep(kCopyFillStep);
         ReaderTest::TearDown();
     }
 
     Reading ReadFilledBy(const std::string& file, std::size_t step) {
-        gCopyFillStep = step;
+        SetCopyFillStep(step);
         const Outcome out = Open(file);
-        gCopyFillStep = kCopyFillStep;
+        SetCopyFillStep(kCopyFillStep);
         Reading reading;
         reading.handled = out.handled;
         reading.shown = out.state != nullptr;

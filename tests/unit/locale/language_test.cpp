@@ -11,7 +11,7 @@
 #include "locale_support.h"
 #include "lumiver_test.h"
 #include "platform/platform.h"
-#include "platform/test_control.h"
+#include "test_control.h"
 #include "shipped_languages.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "lumiver_test.h"
 #include "phases_support.h"
 #include "platform/platform.h"
-#include "platform/test_control.h"
+#include "test_control.h"
 
 namespace lumiver::test {
 namespace {
