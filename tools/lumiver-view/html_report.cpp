@@ -4,25 +4,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/html_text.h"
 #include "common/output.h"
 
 namespace lumiver_view {
 namespace {
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& text) { return lumiver_tools::EscapeHtml(text); }
 
 std::string Number(double value) {
     char text[32];

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include "common/html_text.h"
 
 namespace lumiver_serve {
 namespace {
@@ -40,30 +41,21 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string Html(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
+    // Bytes that are no UTF-8 character become U+FFFD first, so that the page
+    // is valid UTF-8 whatever a document's text or a query holds.
+    std::string valid;
+    valid.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = CharacterLength(text, at);
         if (length == 0) {
-            out += "\xEF\xBF\xBD";
+            valid += "\xEF\xBF\xBD";
             ++at;
-            continue;
-        }
-        if (length > 1) {
-            out.append(text.substr(at, length));
+        } else {
+            valid.append(text.substr(at, length));
             at += length;
-            continue;
-        }
-        switch (const char c = text[at++]) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
         }
     }
-    return out;
+    return lumiver_tools::EscapeHtml(valid);
 }
 
 std::string PercentEncoded(std::string_view text) {
