@@ -324,17 +324,32 @@ std::uint32_t AppendRunToNewPage(HighlightList* list, std::int32_t page, const H
 
 }  // namespace
 
-void HighlightListAddRun(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count) {
+void HighlightListAddRun(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count,
+                         RunHitOutcome* outcomes) {
     for (std::uint32_t k = 0; k < count;) {
+        const std::uint32_t before = list->totalHits;
         std::uint32_t taken = AppendAscendingRun(list, page, run + k, count - k);
         if (taken == 0 && (list->pageCount == 0 || list->pages[list->pageCount - 1].page != page)) {
             taken = AppendRunToNewPage(list, page, run + k, count - k);
         }
         if (taken != 0) {
+            if (outcomes != nullptr) {
+                // The hits taken are stored from the first; a refused block
+                // leaves out the last of them.
+                const std::uint32_t stored = list->totalHits - before;
+                for (std::uint32_t i = 0; i < taken; ++i) {
+                    outcomes[k + i] = i < stored ? RunHitOutcome::kStored : RunHitOutcome::kNotStored;
+                }
+            }
             k += taken;
             continue;
         }
-        static_cast<void>(HighlightListAddHit(list, page, run[k].position, run[k].length));
+        const Bool16 added = HighlightListAddHit(list, page, run[k].position, run[k].length);
+        if (outcomes != nullptr) {
+            outcomes[k] = added == 0                   ? RunHitOutcome::kNotStored
+                          : list->totalHits == before ? RunHitOutcome::kAlreadyHeld
+                                                      : RunHitOutcome::kStored;
+        }
         ++k;
     }
 }

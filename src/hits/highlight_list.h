@@ -86,8 +86,16 @@ Bool16 ORVANNE_CALL HighlightListAddHit(HighlightList* list, std::int32_t page,
 // included. A growth the allocator refuses leaves out the one hit that
 // asked for it, as the add of that hit would, and the rest go on. A hit
 // that does not ascend is added alone. For readers that hold a page's hits
-// together before they are added.
-void HighlightListAddRun(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count);
+// together before they are added. With outcomes, what became of each hit,
+// in the run's order: what HighlightListAddHit's answer and the list's
+// total would have told of it.
+enum class RunHitOutcome : std::uint8_t {
+    kStored,       // a new hit in the list
+    kAlreadyHeld,  // the page held a hit at that position already
+    kNotStored,    // left out: a block refused, a full page or a full list
+};
+void HighlightListAddRun(HighlightList* list, std::int32_t page, const HitRange* run, std::uint32_t count,
+                         RunHitOutcome* outcomes = nullptr);
 // 1 and *index of the page's entry, or 0 with *index untouched. Uses the
 // table of pages when the list has one, else scans.
 Bool16 ORVANNE_CALL HighlightListFindPage(const HighlightList* list, std::int32_t page,

@@ -455,9 +455,11 @@ inline bool NextCommonHitTagWord(FileReading* r, Word* tagWord) {
 // page whose positions ascend held together and handed to the list at once
 // (HighlightListAddRun, which grows a page's array once for them), and the
 // tokenizer set once, after the last line, where the line-by-line reading
-// leaves it. The list ends as that reading leaves it. Traced, the run is
-// read the same way; only each hit goes to the list by itself, as the
-// line-by-line reading adds it, so that what became of it is reported.
+// leaves it. The list ends as that reading leaves it. A line whose values
+// make no hit hands over the hits held before it, so that what becomes of
+// the lines is settled in their order. Traced, the run is read the same
+// way; what became of each line is reported once the list has its hit, or
+// at once for a line that makes none.
 
 // How many hits are held before they go to the list.
 constexpr std::uint32_t kRunMost = 256;
@@ -484,6 +486,32 @@ inline const char* NextStandardTag(const char* at, const char* end) {
 // The hits go to the list from here, so the record's values of the current
 // hit tag, which each tag's reading sets afresh, are left as they were
 // (traced, they are each line's, for its note).
+//
+// What a traced run keeps of a line held until its hit goes to the list.
+struct HeldLine {
+    TagPlace tag;
+    std::uint32_t page;
+};
+
+// The values of a line, in the record, for its note.
+inline void SetLineValues(FileReading* r, std::uint32_t page, std::uint32_t position, std::uint32_t length) {
+    r->hitPage = static_cast<std::int32_t>(page);
+    r->hitPosition = static_cast<std::int32_t>(position);
+    r->hitLength = static_cast<std::int32_t>(length);
+}
+
+inline ReaderHitOutcome OutcomeOf(RunHitOutcome outcome) {
+    switch (outcome) {
+        case RunHitOutcome::kStored:
+            return ReaderHitOutcome::kAdded;
+        case RunHitOutcome::kAlreadyHeld:
+            return ReaderHitOutcome::kAlreadyThere;
+        case RunHitOutcome::kNotStored:
+            break;
+    }
+    return ReaderHitOutcome::kNotStored;
+}
+
 template <bool Traced>
 bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
@@ -502,6 +530,19 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     std::uint32_t held = 0;
     std::uint32_t runPage = 0;
     std::uint32_t runLast = 0;  // the position of the last hit held
+    // Traced, the held lines' tags and what became of their hits.
+    HeldLine lines[Traced ? kRunMost : 1];
+    RunHitOutcome outcomes[Traced ? kRunMost : 1];
+    const auto handOver = [&] {
+        HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held, Traced ? outcomes : nullptr);
+        if constexpr (Traced) {
+            for (std::uint32_t k = 0; k < held; ++k) {
+                SetLineValues(r, lines[k].page, run[k].position, run[k].length);
+                NoteHitEnd(r, lines[k].tag, OutcomeOf(outcomes[k]));
+            }
+        }
+        held = 0;
+    };
     // The last line's page number and the quote after it, as eight bytes
     // masked to their length, when they fit: a line of the same page, most
     // lines, is told by one comparison instead of a number read. None at
@@ -542,27 +583,25 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
         }
         lineEnd = p + kStandardEnd.length;
         lastTag = tag;
-        if constexpr (Traced) {
-            r->hitPage = static_cast<std::int32_t>(page);
-            r->hitPosition = static_cast<std::int32_t>(position);
-            r->hitLength = static_cast<std::int32_t>(length);
-            AddHitNoted(r, TagPlace{static_cast<std::uint32_t>(tag - value), kStandardTag.length - 1});
-        } else if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
-            // Of a standard line only the position or the length can be too large.
-            if (held != 0 && (held == kRunMost || page != runPage || position <= runLast)) {
-                HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
-                held = 0;
-            }
+        // Of a standard line only the position or the length can be too large.
+        const bool makesHit = position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength};
+        if (held != 0 && (!makesHit || held == kRunMost || page != runPage || position <= runLast)) handOver();
+        const TagPlace line{static_cast<std::uint32_t>(tag - value), kStandardTag.length - 1};
+        if (makesHit) {
             runPage = page;
             runLast = position;
+            if constexpr (Traced) lines[held] = HeldLine{line, page};
             run[held++] = HitRange{static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(length)};
+        } else if constexpr (Traced) {
+            SetLineValues(r, page, position, length);
+            NoteHitEnd(r, line, ReaderHitOutcome::kOutOfRange);
         }
         if (next == nullptr) break;
         tag = next;
         at = next + kStandardTag.length;
     }
     if (lineEnd == nullptr) return false;
-    if (held != 0) HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held);
+    if (held != 0) handOver();
     char* const resume = source.copy + (lineEnd - value);
     FillWorkingCopy(&source, resume, gCopyFillStep);
     source.wordEnd = source.copy + (lastTag - value) + (kStandardTag.length - 1);

@@ -162,7 +162,6 @@ std::int32_t MarksWaiting(const FileReading* r) {
 
 // AddHit with a trace: the same, and what became of the tag reported.
 void AddHitAndNote(FileReading* r, TagPlace tag) {
-    constexpr bool Traced = true;
     ReaderHitOutcome outcome = ReaderHitOutcome::kAdded;
     if (r->hitPage == kNoPage) {
         outcome = ReaderHitOutcome::kNoPage;
@@ -178,8 +177,7 @@ void AddHitAndNote(FileReading* r, TagPlace tag) {
             outcome = ReaderHitOutcome::kAlreadyThere;
         }
     }
-    if (const std::int32_t waiting = MarksWaiting(r)) NotedAt<Traced>(r, ReaderStep::kMarksWaiting, tag, waiting);
-    NotedAt<Traced>(r, ReaderStep::kHitEnd, tag, static_cast<std::int32_t>(outcome));
+    NoteHitEnd(r, tag, outcome);
 }
 
 // Adds the hit of the tag just read, when its values make one.
@@ -281,7 +279,11 @@ bool ReadWords(FileReading* r) {
 
 }  // namespace
 
-void hlformat::AddHitNoted(FileReading* r, TagPlace tag) { AddHitAndNote(r, tag); }
+void hlformat::NoteHitEnd(const FileReading* r, TagPlace tag, ReaderHitOutcome outcome) {
+    constexpr bool Traced = true;
+    if (const std::int32_t waiting = MarksWaiting(r)) NotedAt<Traced>(r, ReaderStep::kMarksWaiting, tag, waiting);
+    NotedAt<Traced>(r, ReaderStep::kHitEnd, tag, static_cast<std::int32_t>(outcome));
+}
 
 void FillWorkingCopy(WordSource* source, char* from, std::size_t ahead) {
     if (source->filled == source->end) return;

@@ -160,9 +160,9 @@ struct TagPlace {
     std::size_t length;
 };
 
-// Traced: adds the hit of the tag just read (the record's values) to the
-// list, as the word-by-word reading adds it, and reports what became of it.
-void AddHitNoted(FileReading* r, TagPlace tag);
+// Traced: reports what became of the hit of the tag just read (the
+// record's values), with the names still waiting for their values.
+void NoteHitEnd(const FileReading* r, TagPlace tag, ReaderHitOutcome outcome);
 
 // The hit's three values, as their names pick them (vocabulary.h), or none.
 using HitValue = HitTagNamePlace;

@@ -1,10 +1,10 @@
 // The reader's two forms on arbitrary files: the module's reading, which
 // takes runs of standard hit lines in one pass and hands a page's hits to
 // the list together, and the traced reading that `explain` runs, which
-// reads every tag on its own and reports each decision. Both must show the
-// same hits, or show nothing alike. The module's reading fills its working
-// copy a step at a time and reads runs in the value itself; the traced one
-// copies the whole text at once. The first byte chooses the key and the
+// takes the same route and reports each decision. Both must show the same
+// hits, or show nothing alike. The module's reading fills its working copy
+// a step at a time and reads runs in the value itself; the traced one fills
+// it in the default step. The first byte chooses the key and the
 // word finders the document can make, as for the reader's own target, and
 // with its top three bits the module's step (small ones, so that the end of
 // the filled part falls anywhere in a short file); the user always answers
