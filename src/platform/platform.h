@@ -31,9 +31,15 @@ inline NativeModule ToNative(void* module) { return static_cast<HMODULE>(module)
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 }  // namespace lumiver::platform
 
+// What the module exports: named in the module definition file.
+#define LUMIVER_MODULE_EXPORT extern "C"
+
 #else  // the stand-in
 
 #include <cstddef>
+
+// What the module exports: seen outside it, and named in its version script.
+#define LUMIVER_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 #include "platform/resource_format.h"
 
