@@ -29,7 +29,7 @@ public:
 
     // The same module, loaded for its instance and its resources, started by
     // `main` in place of its own PlugInMain: the core linked into this
-    // program (src/tool_entry.h), which then acts on the module's instance
+    // program (src/entry/tool_entry.h), which then acts on the module's instance
     // as the module's copy of it would.
     static std::unique_ptr<PluginModule> openLinked(const std::string& path, PlugInMainProc main,
                                                     Kernel& kernel, TableRegistry& registry,

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "hlfile/vocabulary.h"
+#include "vocabulary.h"  // beside it: the tools reach this header through their entry
 
 namespace lumiver {
 

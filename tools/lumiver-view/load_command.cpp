@@ -24,7 +24,7 @@
 #include "host/open_document.h"
 #include "module_activity.h"
 #include "module_file.h"
-#include "src/resources/lumiver_resources.h"  // the plug-in's button names
+#include "tool_entry.h"  // the plug-in's button names
 #include "told_load.h"
 #include "verbs.h"
 

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "orvanne/base.h"
-#include "src/resources/lumiver_resources.h"  // the plug-in's version
+#include "tool_entry.h"  // the plug-in's version
 #include "verbs.h"
 
 namespace lumiver_view {

@@ -1,7 +1,7 @@
 // A highlight file read by the plug-in's own reader, linked in, with the
 // reader's trace installed: the decisions it made while the reference viewer
 // opened the document with the file as its open parameter. The linked core
-// is reached through its entry for tools alone (src/tool_entry.h).
+// is reached through its entry for tools alone (src/entry/tool_entry.h).
 #pragma once
 
 #include <memory>

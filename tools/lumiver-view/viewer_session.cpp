@@ -15,7 +15,7 @@
 #include "module_file.h"
 #include "page_boxes.h"
 #include "told_load.h"
-#include "src/resources/lumiver_resources.h"  // the plug-in's button names
+#include "tool_entry.h"  // the plug-in's button names
 
 #include <cmath>
 

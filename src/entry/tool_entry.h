@@ -3,13 +3,17 @@
 // core, lumiver-view's `explain`, the core started in a reference viewer of
 // the tool's own by that viewer's load sequence (host/loader/load_sequence.h)
 // as the module is started, to read a file with the reader's trace
-// installed. Nothing else under src/ is the tools' to include.
+// installed; and the plug-in's resource list (its version, its buttons'
+// names). Nothing else under src/ is the tools' to include: the build gives
+// them this folder alone, so the headers it hands out are named by their
+// place from here.
 #pragma once
 
-#include "hlfile/reader_trace.h"  // the notes a traced reading reports
-#include "hlfile/vocabulary.h"    // the format's names and limits, for the tools' writers and reports
+#include "../hlfile/reader_trace.h"            // the notes a traced reading reports
+#include "../hlfile/vocabulary.h"              // the format's names and limits, for the tools' writers and reports
+#include "../resources/lumiver_resources.h"    // the plug-in's version and button names
+#include "../test_control.h"                   // SetReaderTrace
 #include "orvanne/tables.h"
-#include "test_control.h"         // SetReaderTrace
 
 namespace lumiver::tool {
 
