@@ -48,21 +48,6 @@ void Host::clearLog() {
     debugger_.clear();
 }
 
-#if !defined(_WIN32)
-std::size_t Host::liveIcons(const void* module) const {
-    std::size_t count = 0;
-    for (const auto& [handle, icon] : icons_) {
-        if (icon.module == module) ++count;
-    }
-    return count;
-}
-
-const Host::LiveIcon* Host::liveIcon(const void* handle) const {
-    auto found = icons_.find(handle);
-    return found != icons_.end() ? &found->second : nullptr;
-}
-#endif
-
 PluginModule* Host::openModule(const std::string& path) {
     loadError_.clear();
     std::unique_ptr<PluginModule> module =

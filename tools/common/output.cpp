@@ -6,17 +6,7 @@
 #include <filesystem>
 
 #include "status.h"
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-#endif
+#include "system.h"
 
 namespace lumiver_tools {
 namespace {
@@ -31,24 +21,10 @@ int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 // when it cannot be made (errno says why).
 std::FILE* CreateBeside(const std::string& path, std::string* temporary) {
     static std::atomic<unsigned> counter{0};
-#if defined(_WIN32)
-    const int pid = _getpid();
-#else
-    const int pid = static_cast<int>(getpid());
-#endif
+    const int pid = system::ProcessId();
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temporary = path + ".partial-" + std::to_string(pid) + "-" + std::to_string(counter++);
-#if defined(_WIN32)
-        const int fd = _open(temporary->c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd >= 0) return _fdopen(fd, "wb");
-#else
-        const int fd = ::open(temporary->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr) ::close(fd);
-            return file;
-        }
-#endif
+        if (std::FILE* file = system::CreateNewFile(*temporary)) return file;
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
@@ -56,23 +32,7 @@ std::FILE* CreateBeside(const std::string& path, std::string* temporary) {
 
 }  // namespace
 
-void GuardStandardStreams() {
-#if !defined(_WIN32)
-    // A pipe closed by its reader makes a write fail (EPIPE), reported as any
-    // other failure, instead of ending the process silently.
-    signal(SIGPIPE, SIG_IGN);
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // Read-only: writing to it fails with EBADF, as writing to the
-        // closed descriptor would have.
-        const int held = ::open("/dev/null", O_RDONLY);
-        if (held >= 0 && held != fd) {
-            dup2(held, fd);
-            ::close(held);
-        }
-    }
-#endif
-}
+void GuardStandardStreams() { system::KeepStandardStreamFailuresVisible(); }
 
 bool WriteStandardOutput(std::string_view text) {
     if (text.empty()) return true;

@@ -3,12 +3,7 @@
 #include <cstdio>
 
 #include "status.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "system.h"
 
 namespace lumiver_tools {
 namespace {
@@ -17,21 +12,13 @@ namespace {
 constexpr std::chrono::milliseconds kShownAfter{1000};
 constexpr std::chrono::milliseconds kRedrawEvery{200};
 
-bool StandardErrorIsTerminal() {
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
 std::mutex gActiveMutex;
 Progress* gActive = nullptr;
 
 }  // namespace
 
 Progress::Progress(std::string what, std::uint64_t total, std::string unit)
-    : terminal_(StandardErrorIsTerminal()),
+    : terminal_(system::StandardErrorIsTerminal()),
       start_(std::chrono::steady_clock::now()),
       what_(std::move(what)),
       unit_(std::move(unit)),

@@ -14,19 +14,13 @@
 #include "child_process.h"
 #include "exports.h"
 #include "module_file.h"
+#include "system.h"
 #include "tool_common.h"
 #include "words.h"
 #include "host/entries/entries.h"
 #include "host/host.h"
 #include "host/loader/load_sequence.h"
 
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <link.h>
-#endif
 
 namespace lumiver_view {
 namespace {
@@ -37,11 +31,6 @@ using namespace orvanne;
 constexpr ErrorCode kInjectedFailure = 2;
 constexpr int kWarmRounds = 3;
 
-#if defined(_WIN32)
-const char* const kLocales[] = {".1252", ".850", "German_Germany.1252", "Turkish_Turkey.1254"};
-#else
-const char* const kLocales[] = {"C.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8"};
-#endif
 
 // ---- One session of the module in the reference viewer ------------------------
 
@@ -286,37 +275,6 @@ Verdict RunSession(orvhost::Host& host, const std::string& path, const SessionOp
     return verdict;
 }
 
-// ---- Handles the process holds, for the warm rounds --------------------------
-
-struct Handles {
-    long count = 0;     // open descriptors, or the process's handles on Windows
-    long modules = 0;   // loaded shared objects, or GDI and USER objects on Windows
-};
-
-#if !defined(_WIN32)
-int CountObject(dl_phdr_info*, std::size_t, void* count) {
-    ++*static_cast<long*>(count);
-    return 0;
-}
-#endif
-
-Handles CountHandles() {
-    Handles handles;
-#if defined(_WIN32)
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count)) handles.count = static_cast<long>(count);
-    handles.modules = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) +
-                                        GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
-#else
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++handles.count;
-        closedir(dir);
-    }
-    dl_iterate_phdr(&CountObject, &handles.modules);
-#endif
-    return handles;
-}
-
 // ---- The cases ------------------------------------------------------------------
 
 Verdict CaseExports(const std::string& path) {
@@ -398,18 +356,6 @@ Verdict CaseUnusualViewer(const std::string& path, std::function<void(orvhost::H
     options.expect = Expect::kAnyResult;
     options.prepare = std::move(prepare);
     return RunSession(host, path, options, nullptr);
-}
-
-// What to do to have a locale the system lacks.
-std::string LocaleRemedy(const std::string& name) {
-#if defined(_WIN32)
-    return "add the language of " + name + " in the system's language settings";
-#else
-    // "de_DE.UTF-8" is listed in /etc/locale.gen as "de_DE.UTF-8 UTF-8".
-    const std::size_t dot = name.find('.');
-    const std::string charset = dot == std::string::npos ? "UTF-8" : name.substr(dot + 1);
-    return "to install it: echo '" + name + " " + charset + "' | sudo tee -a /etc/locale.gen && sudo locale-gen";
-#endif
 }
 
 Verdict CaseLocale(const std::string& path, const std::string& name) {
@@ -714,7 +660,7 @@ int Check(const std::string& path, unsigned timeout) {
 
     const std::vector<std::string> single = {"load.warm", "tables.newer", "tables.older", "tables.unknown-version"};
     std::vector<std::string> locales;
-    for (const char* locale : kLocales) locales.push_back(std::string("locale.") + locale);
+    for (const std::string& locale : CheckedLocales()) locales.push_back("locale." + locale);
     const char* const sweeps[] = {"tables.refused (each in turn)", "failures.alloc.once (each)",
                                   "failures.alloc.onward (each)", "failures.raise (each call)"};
 
