@@ -493,6 +493,11 @@ struct HeldLine {
     std::uint32_t page;
 };
 
+// A line's tag word, at `tag` in the value, as its note names it.
+inline TagPlace LineTag(const char* tag, const char* value) {
+    return TagPlace{static_cast<std::uint32_t>(tag - value), kStandardTag.length - 1};
+}
+
 // The values of a line, in the record, for its note.
 inline void SetLineValues(FileReading* r, std::uint32_t page, std::uint32_t position, std::uint32_t length) {
     r->hitPage = static_cast<std::int32_t>(page);
@@ -510,6 +515,23 @@ inline ReaderHitOutcome OutcomeOf(RunHitOutcome outcome) {
             break;
     }
     return ReaderHitOutcome::kNotStored;
+}
+
+// The hits held, handed to the list; traced, what became of each reported
+// at its line, in the lines' order.
+template <bool Traced>
+void HandOverRun(FileReading* r, std::uint32_t page, const HitRange* run, std::uint32_t count,
+                 const HeldLine* lines) {
+    if constexpr (Traced) {
+        RunHitOutcome outcomes[kRunMost];
+        HighlightListAddRun(r->list, static_cast<std::int32_t>(page), run, count, outcomes);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            SetLineValues(r, lines[k].page, run[k].position, run[k].length);
+            NoteHitEnd(r, lines[k].tag, OutcomeOf(outcomes[k]));
+        }
+    } else {
+        HighlightListAddRun(r->list, static_cast<std::int32_t>(page), run, count);
+    }
 }
 
 template <bool Traced>
@@ -530,19 +552,7 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     std::uint32_t held = 0;
     std::uint32_t runPage = 0;
     std::uint32_t runLast = 0;  // the position of the last hit held
-    // Traced, the held lines' tags and what became of their hits.
-    HeldLine lines[Traced ? kRunMost : 1];
-    RunHitOutcome outcomes[Traced ? kRunMost : 1];
-    const auto handOver = [&] {
-        HighlightListAddRun(r->list, static_cast<std::int32_t>(runPage), run, held, Traced ? outcomes : nullptr);
-        if constexpr (Traced) {
-            for (std::uint32_t k = 0; k < held; ++k) {
-                SetLineValues(r, lines[k].page, run[k].position, run[k].length);
-                NoteHitEnd(r, lines[k].tag, OutcomeOf(outcomes[k]));
-            }
-        }
-        held = 0;
-    };
+    HeldLine lines[Traced ? kRunMost : 1];  // traced, the held lines' tags
     // The last line's page number and the quote after it, as eight bytes
     // masked to their length, when they fit: a line of the same page, most
     // lines, is told by one comparison instead of a number read. None at
@@ -584,24 +594,29 @@ bool ReadStandardHitRun(FileReading* r, Word tagWord) {
         lineEnd = p + kStandardEnd.length;
         lastTag = tag;
         // Of a standard line only the position or the length can be too large.
-        const bool makesHit = position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength};
-        if (held != 0 && (!makesHit || held == kRunMost || page != runPage || position <= runLast)) handOver();
-        const TagPlace line{static_cast<std::uint32_t>(tag - value), kStandardTag.length - 1};
-        if (makesHit) {
+        if (position <= std::uint32_t{kLastPosition} && length <= std::uint32_t{kLastLength}) {
+            if (held != 0 && (held == kRunMost || page != runPage || position <= runLast)) {
+                HandOverRun<Traced>(r, runPage, run, held, lines);
+                held = 0;
+            }
             runPage = page;
             runLast = position;
-            if constexpr (Traced) lines[held] = HeldLine{line, page};
+            if constexpr (Traced) lines[held] = HeldLine{LineTag(tag, value), page};
             run[held++] = HitRange{static_cast<std::uint16_t>(position), static_cast<std::uint16_t>(length)};
-        } else if constexpr (Traced) {
-            SetLineValues(r, page, position, length);
-            NoteHitEnd(r, line, ReaderHitOutcome::kOutOfRange);
+        } else {
+            if (held != 0) HandOverRun<Traced>(r, runPage, run, held, lines);
+            held = 0;
+            if constexpr (Traced) {
+                SetLineValues(r, page, position, length);
+                NoteHitEnd(r, LineTag(tag, value), ReaderHitOutcome::kOutOfRange);
+            }
         }
         if (next == nullptr) break;
         tag = next;
         at = next + kStandardTag.length;
     }
     if (lineEnd == nullptr) return false;
-    if (held != 0) handOver();
+    if (held != 0) HandOverRun<Traced>(r, runPage, run, held, lines);
     char* const resume = source.copy + (lineEnd - value);
     FillWorkingCopy(&source, resume, gCopyFillStep);
     source.wordEnd = source.copy + (lastTag - value) + (kStandardTag.length - 1);
