@@ -481,12 +481,6 @@ inline const char* NextStandardTag(const char* at, const char* end) {
     return at;
 }
 
-// The hit tag in hand and the standard lines after it, read as one run;
-// false, with nothing changed, when the tag in hand is no standard line.
-// The hits go to the list from here, so the record's values of the current
-// hit tag, which each tag's reading sets afresh, are left as they were
-// (traced, they are each line's, for its note).
-//
 // What a traced run keeps of a line held until its hit goes to the list.
 struct HeldLine {
     TagPlace tag;
@@ -534,6 +528,11 @@ void HandOverRun(FileReading* r, std::uint32_t page, const HitRange* run, std::u
     }
 }
 
+// The hit tag in hand and the standard lines after it, read as one run;
+// false, with nothing changed, when the tag in hand is no standard line.
+// The hits go to the list from here, so the record's values of the current
+// hit tag, which each tag's reading sets afresh, are left as they were
+// (traced, they are each line's, for its note).
 template <bool Traced>
 bool ReadStandardHitRun(FileReading* r, Word tagWord) {
     WordSource& source = r->words;
